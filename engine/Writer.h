@@ -1,0 +1,109 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "engine/ApplyRecord.h"
+#include "engine/Settings.h"
+#include "engine/Tool.h"
+
+// The configuration writer of one home folder: applies a key to a tool by
+// rewriting that tool's own files, backs up each file before its first change
+// in an apply, records the apply and restores the state before it. Every path
+// hangs from the home folder, so a writer over a temporary folder never
+// touches the user's files. Failures throw FileError.
+class Writer final
+{
+public:
+    static inline const QString desktopEntryID =
+        QStringLiteral("00000000-0000-4000-8000-00007c4e9b52");
+    static const QStringList &preferredClaude();
+    static inline const QString defaultCodexModel = QStringLiteral("gpt-5.6-sol");
+    static inline const QString qorvexKeyEnv = QStringLiteral("QORVEX_API_KEY");
+    static const QStringList &rcFiles();
+
+    explicit Writer(const QString &home);
+    Q_DISABLE_COPY_MOVE(Writer)
+
+    const QString &home() const { return m_home; }
+
+    // Lowercased host names that count as the service's own.
+    QSet<QString> &ourHosts() { return m_ourHosts; }
+    const QSet<QString> &ourHosts() const { return m_ourHosts; }
+
+    // Paths of every file the writer knows, below home.
+    QString appSupport() const;
+    QString ccSettings() const;
+    QString ccState() const;
+    QString cdBoot() const;
+    QString cd3p() const;
+    QString cdLib() const;
+    QString cdMeta() const;
+    QString cdEntry() const;
+    QString codexDir() const;
+    QString codexConfig() const;
+    QString codexAuth() const;
+    QString geminiEnv() const;
+    QString geminiSettings() const;
+    QString grokConfig() const;
+    QString dshCreds() const;
+    QString dshPatch() const;
+    QString qwenSettings() const;
+    QString minimaxConfig() const;
+    QString stateFile() const;
+
+    // Applies the key to the tool and stores the tool's apply record.
+    ApplyRecord apply(Tool tool, const QString &key, std::optional<qint64> keyID,
+                      const QStringList &models, const QString &base = SITE());
+    // Returns the tool's files to their state before its last apply.
+    void restore(Tool tool);
+    bool hasBackup(Tool tool) const;
+    // The time of the tool's last apply as "M月d日 HH:mm", or nothing.
+    std::optional<QString> lastApplied(Tool tool) const;
+    QString mainFile(Tool tool) const;
+    bool isOurs(const QString &base) const;
+
+    ApplyRecords loadRecords() const;
+    void saveRecords(const ApplyRecords &records) const;
+
+    // Reads never fail: broken or missing files read as empty.
+    QJsonObject readJSON(const QString &path) const;
+    QString readText(const QString &path) const;
+
+    // Creates the file's folder and, during an apply, backs the file up or
+    // notes it as created, once per apply.
+    void prepare(const QString &path);
+    // Sorted, indented JSON plus a newline, written atomically with 0600.
+    void writeJSON(const QJsonObject &object, const QString &path);
+    // The same JSON form, leaving the permission alone.
+    void writeOwnJSON(const QJsonObject &object, const QString &path);
+    // UTF-8 text as given, written atomically with 0600.
+    void writeText(const QString &text, const QString &path);
+    // UTF-8 text as given, written atomically, leaving the permission alone.
+    void writeOwnText(const QString &text, const QString &path);
+
+    // The preferred Claude models that occur in the list, in preferred
+    // order; the whole preferred list when none occurs. Never empty.
+    static QStringList claudeModels(const QStringList &models);
+
+private:
+    QString path(const QString &relative) const;
+    void writeAtomically(const QByteArray &bytes, const QString &path);
+
+    void applyClaudeCode(const QString &key, const QStringList &models, const QString &base);
+    void applyClaudeDesktop(const QString &key, const QStringList &models, const QString &base);
+    void applyCodex(const QString &key, const QStringList &models, const QString &base);
+    void applyGemini(const QString &key, const QStringList &models, const QString &base);
+    void applyGrok(const QString &key, const QStringList &models, const QString &base);
+    void applyDeepSeek(const QString &key, const QString &base);
+    void applyQwen(const QString &key, const QStringList &models, const QString &base);
+    void applyMiniMax(const QString &key, const QStringList &models, const QString &base);
+
+    QString m_home;
+    std::optional<ApplyRecord> m_current;
+    QSet<QString> m_ourHosts;
+};
