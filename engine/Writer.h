@@ -11,6 +11,9 @@
 #include "engine/Settings.h"
 #include "engine/Tool.h"
 
+struct ToolStatus;
+struct ShellEnvHit;
+
 // The configuration writer of one home folder: applies a key to a tool by
 // rewriting that tool's own files, backs up each file before its first change
 // in an apply, records the apply and restores the state before it. Every path
@@ -85,6 +88,17 @@ public:
     void writeText(const QString &text, const QString &path);
     // UTF-8 text as given, written atomically, leaving the permission alone.
     void writeOwnText(const QString &text, const QString &path);
+
+    // What the tool's files say: connected to the service, key, other host.
+    // Never writes, never throws.
+    ToolStatus status(Tool tool) const;
+
+    // Lines of the shell start-up files that export an ANTHROPIC_ variable
+    // and so override Claude Code's settings; never fails.
+    QList<ShellEnvHit> shellEnvHits() const;
+    // Comments those lines out, backing up each changed file first; returns
+    // the number of lines changed.
+    int commentOutShellEnv();
 
     // The preferred Claude models that occur in the list, in preferred
     // order; the whole preferred list when none occurs. Never empty.
