@@ -54,6 +54,18 @@ std::optional<BundleInfo> BundleInfo::read(const QString &bundlePath)
                       values.value(QStringLiteral("CFBundleExecutable"))};
 }
 
+std::optional<QString> BundleInfo::value(const QString &bundlePath, const QString &key)
+{
+    QFile file(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto values = readPlistStrings(file);
+    const auto found = values.constFind(key);
+    if (found == values.cend())
+        return std::nullopt;
+    return *found;
+}
+
 QString BundleInfo::executablePath(const QString &bundlePath) const
 {
     return bundlePath + QStringLiteral("/Contents/MacOS/") + executable;
