@@ -39,6 +39,9 @@ bool isCommandName(const QString &name)
 std::optional<QString> fromLoginShell(const QString &name)
 {
     QProcess shell;
+    // A start-up file that asks for input reads end-of-file instead of
+    // waiting for ever.
+    shell.setStandardInputFile(QProcess::nullDevice());
     shell.setStandardErrorFile(QProcess::nullDevice());
     shell.start(Platform::current().loginShell(),
                 {QStringLiteral("-lc"), QStringLiteral("command -v ") + name});

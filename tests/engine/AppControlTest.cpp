@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
@@ -134,9 +135,10 @@ protected:
         Platform::install(nullptr);
     }
 
-    // Writes "<name>.app" with the script as its executable; returns the
-    // bundle's identifier, unique to this test run.
-    QString makeBundle(const QString &name, const QByteArray &script)
+    // Writes "<name>.app" whose executable runs the set-up lines, notes that
+    // it is ready and then waits for ever; returns the bundle's identifier,
+    // unique to this test run.
+    QString makeBundle(const QString &name, const QByteArray &setup = {})
     {
         const QString id = QStringLiteral("test.qorvex.") + uniqueSuffix();
         const QString contents = name + QStringLiteral(".app/Contents/");
@@ -144,27 +146,34 @@ protected:
                    "<plist version=\"1.0\"><dict>\n<key>CFBundleIdentifier</key><string>" +
                        id.toUtf8() + "</string>\n<key>CFBundleExecutable</key><string>" +
                        name.toUtf8() + "</string>\n</dict></plist>\n");
-        makeExecutable(
-            apps.write(contents + QStringLiteral("MacOS/") + name, "#!/bin/sh\n" + script));
+        const QString executable =
+            apps.write(contents + QStringLiteral("MacOS/") + name,
+                       "#!/bin/sh\n" + setup + ": > \"$0.ready\"\nwhile :; do sleep 0.2; done\n");
+        makeExecutable(executable);
         ids.append(id);
+        ready.insert(id, executable + QStringLiteral(".ready"));
         return id;
     }
 
+    // Launches the application and waits until its one instance is set up.
     bool startsRunning(const QString &id)
     {
         AppControl::launch(id);
-        return waitUntil([&] { return AppControl::running(id).size() == 1; });
+        return waitUntil([&] {
+            return AppControl::running(id).size() == 1 && TempHome::exists(ready.value(id));
+        });
     }
 
     TempHome apps;
     FolderPlatform platform;
     QStringList ids;
+    QHash<QString, QString> ready;
 };
 
 // A fixture application is found, launched once, reported running and quit.
 TEST_F(ApplicationControl, LaunchRunningAndQuit)
 {
-    const QString id = makeBundle(QStringLiteral("Sleeper"), "while :; do sleep 0.1; done\n");
+    const QString id = makeBundle(QStringLiteral("Sleeper"));
     EXPECT_TRUE(AppControl::installed(id));
     EXPECT_TRUE(AppControl::running(id).isEmpty());
 
@@ -185,8 +194,7 @@ TEST_F(ApplicationControl, LaunchRunningAndQuit)
 // An application that ends a little after the request is waited for.
 TEST_F(ApplicationControl, QuitWaitsForASlowExit)
 {
-    const QString id =
-        makeBundle(QStringLiteral("Slow"), "trap 'exit 0' TERM\nwhile :; do sleep 0.3; done\n");
+    const QString id = makeBundle(QStringLiteral("Slow"), "trap 'exit 0' TERM\n");
     ASSERT_TRUE(startsRunning(id));
     QElapsedTimer timer;
     timer.start();
@@ -199,8 +207,7 @@ TEST_F(ApplicationControl, QuitWaitsForASlowExit)
 // polls run out, and it keeps running.
 TEST_F(ApplicationControl, QuitGivesUpOnAStubbornApplication)
 {
-    const QString id =
-        makeBundle(QStringLiteral("Stubborn"), "trap '' TERM\nwhile :; do sleep 0.1; done\n");
+    const QString id = makeBundle(QStringLiteral("Stubborn"), "trap '' TERM\n");
     ASSERT_TRUE(startsRunning(id));
     QElapsedTimer timer;
     timer.start();
@@ -400,16 +407,19 @@ TEST_F(CommandLookup, FoldersInOrder)
     EXPECT_TRUE(AppControl::cliInstalled(name));
 }
 
-// Through the login shell the user's own search path applies; an answer
-// that is no path, a missing command and a name that is no plain command
-// name give nothing.
+// Through the login shell the user's own search path applies, also when
+// its profile reads input; an answer that is no path, a missing command and
+// a name that is no plain command name give nothing.
 TEST_F(CommandLookup, LoginShellSearchPath)
 {
     const QString folder = QStringLiteral("qvpath") + uniqueSuffix();
     const QString tool = make(folder + QStringLiteral("/") + name, "#!/bin/sh\n", true);
     const QString function = name + QStringLiteral("fn");
-    const QByteArray profile =
-        "export PATH=\"$HOME/" + folder.toUtf8() + ":$PATH\"\n" + function.toUtf8() + "() { :; }\n";
+    const QByteArray profile = "export PATH=\"$HOME/" + folder.toUtf8() + ":$PATH\"\n" +
+                               function.toUtf8() +
+                               "() { :; }\n"
+                               // A profile that asks for input must not stall the lookup.
+                               "read -r answer\n";
     // bash and sh read ".profile" as login shells, zsh ".zprofile".
     make(QStringLiteral(".profile"), profile, false);
     make(QStringLiteral(".zprofile"), profile, false);
