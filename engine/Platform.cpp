@@ -1,7 +1,10 @@
 #include "engine/Platform.h"
 
 #include <atomic>
+#include <cstdlib>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,26 +55,38 @@ QStringList Platform::applicationFolders() const
 
 QList<RunningApplication> Platform::runningApplications() const
 {
+    // Runs on every apply and status read: raw system calls, and text is
+    // only made for the few processes that lie in a bundle.
+    static constexpr QByteArrayView marker(".app/Contents/MacOS/");
     QList<RunningApplication> apps;
-    const QDir proc(QStringLiteral("/proc"));
-    const auto entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return apps;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
             continue;
+        const QByteArray base = QByteArray("/proc/") + entry->d_name;
         // Scripts run their interpreter as the executable; the command line
         // then names the bundle's executable as its first argument.
-        QStringList candidates{
-            QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget()};
-        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
-        if (cmdline.open(QIODevice::ReadOnly)) {
-            const auto args = cmdline.readAll().split('\0');
-            for (qsizetype i = 0; i < args.size() && i < 3; ++i)
-                candidates.append(QString::fromLocal8Bit(args[i]));
+        QByteArrayList candidates;
+        char link[4096];
+        if (const ssize_t n = ::readlink(QByteArray(base + "/exe").constData(), link, sizeof link);
+            n > 0)
+            candidates.append(QByteArray(link, n));
+        if (const int fd = ::open(QByteArray(base + "/cmdline").constData(), O_RDONLY | O_CLOEXEC);
+            fd >= 0) {
+            char buffer[8192];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            ::close(fd);
+            if (n > 0)
+                candidates += QByteArray(buffer, n).split('\0').mid(0, 3);
         }
-        for (const QString &candidate : std::as_const(candidates)) {
-            const auto bundle = bundleOfExecutable(QDir::cleanPath(candidate));
+        for (const QByteArray &candidate : std::as_const(candidates)) {
+            if (!candidate.contains(marker))
+                continue;
+            const auto bundle = bundleOfExecutable(QDir::cleanPath(QFile::decodeName(candidate)));
             if (!bundle)
                 continue;
             RunningApplication app;
@@ -84,6 +99,7 @@ QList<RunningApplication> Platform::runningApplications() const
             break;
         }
     }
+    ::closedir(proc);
     return apps;
 }
 
