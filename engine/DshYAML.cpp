@@ -107,10 +107,16 @@ Item setConfig(Item item, const QString &key, const QString &value)
             return item;
         }
     }
-    static const QRegularExpression configLine(QStringLiteral("^\\s+config:\\s*$"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    // An empty inline mapping ("config: {}") becomes a plain "config:" with
+    // the setting under it; a second "config:" key would break the item.
+    static const QRegularExpression configLine(
+        QStringLiteral("^\\s+(config:)\\s*(\\{\\s*\\}\\s*)?$"),
+        QRegularExpression::UseUnicodePropertiesOption);
     for (qsizetype i = 0; i < item.size(); ++i) {
-        if (configLine.match(item[i]).hasMatch()) {
+        const QRegularExpressionMatch match = configLine.match(item[i]);
+        if (match.hasMatch()) {
+            if (match.hasCaptured(2))
+                item[i].truncate(match.capturedEnd(1));
             item.insert(i + 1, LineText::leadingSpaces(item[i]) + QStringLiteral("  ") + setting);
             return item;
         }
