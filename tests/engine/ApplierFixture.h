@@ -19,7 +19,7 @@
 // compare the whole home before and after an apply and its restore.
 class ApplierTest : public ::testing::Test
 {
-protected:
+public:
     // A file's bytes and permission bits.
     struct FileState
     {
@@ -30,6 +30,22 @@ protected:
     // Every file below home by relative path, leaving out backups and records.
     using Tree = QMap<QString, FileState>;
 
+    static Tree treeOf(const Writer &writer)
+    {
+        Tree files;
+        QDirIterator it(writer.home(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral(".bak.")) || path == writer.stateFile())
+                continue;
+            files.insert(QDir(writer.home()).relativeFilePath(path),
+                         {TempHome::read(path), TempHome::mode(path)});
+        }
+        return files;
+    }
+
+protected:
     static inline const QString key = QStringLiteral("qx-") + QString(60, u'a');
     static inline const QString otherKey = QStringLiteral("qx-") + QString(60, u'b');
 
@@ -42,20 +58,7 @@ protected:
         return home.write(QDir(home.path()).relativeFilePath(path), bytes);
     }
 
-    Tree tree() const
-    {
-        Tree files;
-        QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.contains(QStringLiteral(".bak.")) || path == writer.stateFile())
-                continue;
-            files.insert(QDir(home.path()).relativeFilePath(path),
-                         {TempHome::read(path), TempHome::mode(path)});
-        }
-        return files;
-    }
+    Tree tree() const { return treeOf(writer); }
 
     static QJsonObject json(const QString &path)
     {
