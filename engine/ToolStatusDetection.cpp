@@ -49,13 +49,6 @@ QString withoutTrailingV1(QString address)
     return address;
 }
 
-// The desktop application has no file name rule beyond its entry ids; an id
-// that could leave the library folder names no entry of it.
-bool isPlainFileName(const QString &name)
-{
-    return !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
-}
-
 // --- Readers of the dotenv and YAML files. Stand-ins with the read rules of
 // EnvFile::parse, SimpleYAML::child/value and DshYAML::baseURL/credentialKey,
 // replaced by those editors once they are in the engine.
@@ -195,7 +188,9 @@ Found claudeDesktop(const Writer &writer)
         return {};
     const auto appliedID =
         textMember(writer.readJSON(writer.cdMeta()), QStringLiteral("appliedId"));
-    if (!appliedID || appliedID->isEmpty() || !isPlainFileName(*appliedID))
+    // An id is a file name in the library folder; one holding a path could
+    // name a file elsewhere, so it names no entry.
+    if (!appliedID || appliedID->isEmpty() || appliedID->contains(u'/'))
         return {};
     const QJsonObject entry =
         writer.readJSON(writer.cdLib() + u'/' + *appliedID + QStringLiteral(".json"));
