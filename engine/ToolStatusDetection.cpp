@@ -12,7 +12,11 @@
 #include <QRegularExpression>
 
 #include "engine/Address.h"
+#include "engine/DshYAML.h"
+#include "engine/EnvFile.h"
 #include "engine/Format.h"
+#include "engine/SimpleYAML.h"
+#include "engine/Toml.h"
 #include "engine/ToolStatus.h"
 
 namespace {
@@ -33,13 +37,24 @@ std::optional<QString> textMember(const QJsonObject &object, const QString &name
     return value.toString();
 }
 
-// The first captured group of the first match anywhere in the text.
-std::optional<QString> firstCapture(const QRegularExpression &pattern, const QString &text)
+// The first line anywhere in the TOML text that sets the key to a non-empty
+// basic string, e.g. `base_url = "..."`; its value with the escapes the
+// writer puts in (Toml::string) resolved.
+std::optional<QString> tomlValue(const QString &text, const QRegularExpression &setting)
 {
-    const QRegularExpressionMatch match = pattern.match(text);
+    const QRegularExpressionMatch match = setting.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    return match.captured(1);
+    return Toml::unescaped(match.captured(1));
+}
+
+// The pattern of a key line: the key at the start of a line after optional
+// white space, "=", and a double-quoted text of at least one character.
+QRegularExpression tomlSetting(const QString &key)
+{
+    return QRegularExpression(QStringLiteral(R"re(^\s*)re") + key +
+                                  QStringLiteral(R"re(\s*=\s*"((?:[^"\\]|\\.)+)")re"),
+                              QRegularExpression::MultilineOption);
 }
 
 QString withoutTrailingV1(QString address)
@@ -49,127 +64,13 @@ QString withoutTrailingV1(QString address)
     return address;
 }
 
-// --- Readers of the dotenv and YAML files. Stand-ins with the read rules of
-// EnvFile::parse, SimpleYAML::child/value and DshYAML::baseURL/credentialKey,
-// replaced by those editors once they are in the engine.
-
-QString unquote(QString text)
+std::optional<QString> envValue(const QMap<QString, QString> &values, const QString &name)
 {
-    const auto isQuote = [](QChar c) { return c == u'"' || c == u'\''; };
-    while (!text.isEmpty() && isQuote(text.front()))
-        text.remove(0, 1);
-    while (!text.isEmpty() && isQuote(text.back()))
-        text.chop(1);
-    return text;
-}
-
-std::optional<QString> envValue(const QString &text, const QString &wanted)
-{
-    static const QRegularExpression lineBreak(
-        QStringLiteral("[\\n\\r\\x{0B}\\f\\x{85}\\x{2028}\\x{2029}]"));
-    std::optional<QString> result;
-    for (const QString &line : text.split(lineBreak)) {
-        QString t = line.trimmed();
-        if (t.startsWith(u'#') || !t.contains(u'='))
-            continue;
-        if (t.startsWith(QStringLiteral("export ")))
-            t.remove(0, 7);
-        // One split at "=" with empty pieces left out: leading "=" signs are
-        // skipped, and a line without a key or a value counts for nothing.
-        qsizetype start = 0;
-        while (start < t.size() && t.at(start) == u'=')
-            ++start;
-        const qsizetype split = t.indexOf(u'=', start);
-        if (split < 0 || split + 1 >= t.size())
-            continue;
-        if (t.mid(start, split - start).trimmed() == wanted)
-            result = unquote(t.mid(split + 1).trimmed());
-    }
-    return result;
-}
-
-QStringList yamlChild(const QString &text, const QString &parent, const QString &child)
-{
-    const QStringList lines = text.split(u'\n');
-    const auto start = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
-        return line.startsWith(parent + u':');
-    });
-    if (start == lines.end())
-        return {};
-    const auto end = std::find_if(start + 1, lines.end(), [](const QString &line) {
-        return !line.isEmpty() && line.front() != u' ' && line.front() != u'\t' &&
-               line.front() != u'#';
-    });
-    const auto childLine = std::find_if(start + 1, end, [&](const QString &line) {
-        return line.startsWith(QStringLiteral("  ") + child + u':');
-    });
-    if (childLine == end)
-        return {};
-    const auto childEnd = std::find_if(childLine + 1, end, [](const QString &line) {
-        return !line.trimmed().isEmpty() && !line.startsWith(QStringLiteral("   "));
-    });
-    return QStringList(childLine, childEnd);
-}
-
-std::optional<QString> yamlValue(const QStringList &lines, const QString &key)
-{
-    for (const QString &line : lines) {
-        const QString t = line.trimmed();
-        if (!t.startsWith(key + u':'))
-            continue;
-        const QString value = unquote(t.mid(key.size() + 1).trimmed());
-        if (value.isEmpty())
-            return std::nullopt;
-        return value;
-    }
-    return std::nullopt;
-}
-
-// The rest of the first line matching "^\s+<key>:\s*", trimmed and unquoted.
-std::optional<QString> indentedSetting(const QStringList &lines, const QString &key)
-{
-    const QRegularExpression pattern(QStringLiteral("^\\s+") + key + QStringLiteral(":\\s*"));
-    for (const QString &line : lines) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch())
-            return unquote(line.mid(match.capturedEnd()).trimmed());
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> dshBaseURL(const QString &patch)
-{
-    QList<QStringList> items;
-    for (const QString &line : patch.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("- ")) || line == u"-")
-            items.append({line});
-        else if (!items.isEmpty())
-            items.back().append(line);
-    }
-    for (const QStringList &item : items) {
-        std::optional<QString> id;
-        for (const QString &line : item) {
-            const QString t = line.startsWith(QStringLiteral("- ")) ? line.mid(2) : line.trimmed();
-            if (t.startsWith(QStringLiteral("id:"))) {
-                id = unquote(t.mid(3).trimmed());
-                break;
-            }
-        }
-        if (id == QStringLiteral("llm-deepseek"))
-            return indentedSetting(item, QStringLiteral("baseURL"));
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> dshCredentialKey(const QString &credentials)
-{
-    const auto key = indentedSetting(credentials.split(u'\n'), QStringLiteral("DEEPSEEK_API_KEY"));
-    if (!key || key->isEmpty())
+    const auto found = values.constFind(name);
+    if (found == values.cend())
         return std::nullopt;
-    return key;
+    return *found;
 }
-
-// --- The address and key found, per tool.
 
 Found claudeCode(const Writer &writer)
 {
@@ -203,14 +104,12 @@ Found claudeDesktop(const Writer &writer)
 
 Found codex(const Writer &writer)
 {
-    static const QRegularExpression providerPattern(
-        QStringLiteral(R"re((?m)^\s*model_provider\s*=\s*"([^"]+)")re"));
-    static const QRegularExpression basePattern(
-        QStringLiteral(R"re((?m)^\s*base_url\s*=\s*"([^"]+)")re"));
+    static const QRegularExpression providerPattern = tomlSetting(QStringLiteral("model_provider"));
+    static const QRegularExpression basePattern = tomlSetting(QStringLiteral("base_url"));
 
     const QString config = writer.readText(writer.codexConfig());
-    const std::optional<QString> base = firstCapture(basePattern, config);
-    if (firstCapture(providerPattern, config) != QStringLiteral("qorvex"))
+    const std::optional<QString> base = tomlValue(config, basePattern);
+    if (tomlValue(config, providerPattern) != QStringLiteral("qorvex"))
         return {base, std::nullopt};
     // The toolbox's own provider without a base_url line means the site address.
     const QString address = base && !base->isEmpty() ? *base : SITE();
@@ -220,29 +119,27 @@ Found codex(const Writer &writer)
 
 Found geminiCli(const Writer &writer)
 {
-    const QString env = writer.readText(writer.geminiEnv());
+    const QMap<QString, QString> env = EnvFile::parse(writer.readText(writer.geminiEnv()));
     return {envValue(env, QStringLiteral("GOOGLE_GEMINI_BASE_URL")),
             envValue(env, QStringLiteral("GEMINI_API_KEY"))};
 }
 
 Found grokBuild(const Writer &writer)
 {
-    static const QRegularExpression modelsPattern(
-        QStringLiteral(R"re((?m)^\s*models_base_url\s*=\s*"([^"]+)")re"));
-    static const QRegularExpression keyPattern(
-        QStringLiteral(R"re((?m)^\s*api_key\s*=\s*"([^"]+)")re"));
+    static const QRegularExpression modelsPattern = tomlSetting(QStringLiteral("models_base_url"));
+    static const QRegularExpression keyPattern = tomlSetting(QStringLiteral("api_key"));
 
     const QString config = writer.readText(writer.grokConfig());
-    std::optional<QString> address = firstCapture(modelsPattern, config);
+    std::optional<QString> address = tomlValue(config, modelsPattern);
     if (address)
         address = withoutTrailingV1(*address);
-    return {address, firstCapture(keyPattern, config)};
+    return {address, tomlValue(config, keyPattern)};
 }
 
 Found deepseekHarness(const Writer &writer)
 {
-    return {dshBaseURL(writer.readText(writer.dshPatch())),
-            dshCredentialKey(writer.readText(writer.dshCreds()))};
+    return {DshYAML::baseURL(writer.readText(writer.dshPatch())),
+            DshYAML::credentialKey(writer.readText(writer.dshCreds()))};
 }
 
 // The first "openai" provider entry that reads its key from QORVEX_API_KEY
@@ -271,10 +168,10 @@ Found qwenCode(const Writer &writer)
 Found minimaxCode(const Writer &writer)
 {
     const QStringList block =
-        yamlChild(writer.readText(writer.minimaxConfig()), QStringLiteral("custom_provider"),
-                  QStringLiteral("qorvex"));
-    return {yamlValue(block, QStringLiteral("baseURL")),
-            yamlValue(block, QStringLiteral("apiKey"))};
+        SimpleYAML::child(writer.readText(writer.minimaxConfig()),
+                          QStringLiteral("custom_provider"), QStringLiteral("qorvex"));
+    return {SimpleYAML::value(block, QStringLiteral("baseURL")),
+            SimpleYAML::value(block, QStringLiteral("apiKey"))};
 }
 
 Found foundIn(const Writer &writer, Tool tool)
