@@ -1,5 +1,7 @@
 #include "engine/Toml.h"
 
+#include <QHash>
+
 #include "engine/LineText.h"
 
 namespace Toml {
@@ -38,6 +40,42 @@ QString string(const QString &text)
         }
     }
     return quoted + u'"';
+}
+
+QString unescaped(const QString &body)
+{
+    static const QHash<QChar, QChar> simple{
+        {u'"', u'"'},  {u'\\', u'\\'}, {u'n', u'\n'}, {u'r', u'\r'},
+        {u't', u'\t'}, {u'b', u'\b'},  {u'f', u'\f'},
+    };
+    QString text;
+    text.reserve(body.size());
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c != u'\\' || i + 1 == body.size()) {
+            text += c;
+            continue;
+        }
+        const QChar e = body.at(i + 1);
+        if (const auto found = simple.constFind(e); found != simple.cend()) {
+            text += *found;
+            ++i;
+            continue;
+        }
+        // \uXXXX and \UXXXXXXXX name a Unicode scalar value.
+        const qsizetype digits = e == u'u' ? 4 : e == u'U' ? 8 : 0;
+        const QString hex = body.mid(i + 2, digits);
+        bool ok = false;
+        const char32_t code = hex.toUInt(&ok, 16);
+        if (digits > 0 && hex.size() == digits && ok && code <= 0x10FFFF &&
+            !(code >= 0xD800 && code <= 0xDFFF)) {
+            text += QString::fromUcs4(&code, 1);
+            i += 1 + digits;
+            continue;
+        }
+        text += c;
+    }
+    return text;
 }
 
 bool canHoldInComment(const QString &text)

@@ -28,4 +28,24 @@ TEST(Toml, BasicStringsAndComments)
     EXPECT_FALSE(Toml::canHoldInComment(QString::fromUtf8("a\x7f")));
 }
 
+// Reading a basic string back gives the text written; escapes TOML does not
+// know stay as written.
+TEST(Toml, UnescapedReadsBasicStringsBack)
+{
+    for (const QString &text :
+         {QStringLiteral("qx-\"\\\n[x]"), QStringLiteral("a\nb\r\tc\b\f"),
+          QString::fromUtf8("\x01\x7f"), QStringLiteral("密钥🔑"), QString()}) {
+        const QString quoted = Toml::string(text);
+        EXPECT_EQ(Toml::unescaped(quoted.mid(1, quoted.size() - 2)), text) << qPrintable(text);
+    }
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("\\u00e9\\U0001F511"), QStringLiteral("é🔑")},
+        {QStringLiteral("\\x41\\u12"), QStringLiteral("\\x41\\u12")},
+        {QStringLiteral("\\uD800\\U00110000"), QStringLiteral("\\uD800\\U00110000")},
+        {QStringLiteral("ends in \\"), QStringLiteral("ends in \\")},
+    };
+    for (const auto &[body, expected] : cases)
+        EXPECT_EQ(Toml::unescaped(body), expected) << qPrintable(body);
+}
+
 } // namespace
