@@ -102,6 +102,7 @@ public:
 
     // --- the account and its tokens ---------------------------------------
     Account &account() { return m_account; }
+    const Account &account() const { return m_account; }
     QJsonObject user() const;
     // Logs in without the API: a valid access and refresh token pair.
     QPair<QString, QString> issueTokens();
