@@ -274,4 +274,21 @@ TEST_F(APITest, ModelsProbe)
     EXPECT_EQ(awaitTask(API::models(key)), (API::ModelsReply{503, {}}));
 }
 
+// Requests go through the proxy the environment names, as the system's HTTP
+// client's do.
+TEST_F(APITest, HonoursSystemProxy)
+{
+    StandInService proxy;
+    ASSERT_TRUE(proxy.start());
+    proxy.script("GET", QStringLiteral("/api/v1/settings/public"),
+                 Reply::success(QStringLiteral("via proxy")));
+    qputenv("http_proxy", proxy.url().toUtf8());
+    qunsetenv("no_proxy");
+    const Outcome got = outcomeOf(API::call(QStringLiteral("/settings/public")));
+    qunsetenv("http_proxy");
+    EXPECT_EQ(got, Outcome(QJsonValue(QStringLiteral("via proxy"))));
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
 } // namespace
