@@ -1,11 +1,102 @@
 #include "engine/AppControl.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "engine/BundleInfo.h"
-#include "engine/Platform.h"
 
 namespace AppControl {
+
+namespace {
+
+// Install folders of command-line tools below the home folder or fixed,
+// in search order.
+QStringList cliFolders()
+{
+    const QString home = QDir::homePath();
+    return {
+        home + QStringLiteral("/.grok/bin"),       home + QStringLiteral("/.local/bin"),
+        QStringLiteral("/opt/homebrew/bin"),       QStringLiteral("/usr/local/bin"),
+        home + QStringLiteral("/.npm-global/bin"), home + QStringLiteral("/Library/pnpm"),
+        home + QStringLiteral("/.volta/bin"),      home + QStringLiteral("/.bun/bin"),
+    };
+}
+
+// A bare command name: nothing a shell would read as more than a word, and
+// no path that could leave the folders searched.
+bool isCommandName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+std::optional<QString> fromLoginShell(const QString &name)
+{
+    QProcess shell;
+    // A start-up file that asks for input reads end-of-file instead of
+    // waiting for ever.
+    shell.setStandardInputFile(QProcess::nullDevice());
+    shell.setStandardErrorFile(QProcess::nullDevice());
+    shell.start(Platform::current().loginShell(),
+                {QStringLiteral("-lc"), QStringLiteral("command -v ") + name});
+    if (!shell.waitForStarted(-1) || !shell.waitForFinished(-1))
+        return std::nullopt;
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
+        return std::nullopt;
+    const QString answer = QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    if (!answer.startsWith(u'/'))
+        return std::nullopt;
+    return answer;
+}
+
+QString installScript(const QString &command, const QString &title)
+{
+    QString shown = command;
+    shown.replace(u'"', QStringLiteral("\\\""));
+    // "status" is a read-only parameter of zsh; assigning it would end the
+    // script before it reports and removes itself.
+    return QStringList{
+        QStringLiteral("#!/bin/zsh -l"),
+        QStringLiteral("echo \"== qorvex 工具箱：安装 ") + title + QStringLiteral(" ==\""),
+        QStringLiteral("echo \"") + shown + u'"',
+        QStringLiteral("echo"),
+        command,
+        QStringLiteral("code=$?"),
+        QStringLiteral("echo"),
+        QStringLiteral(
+            "if [ $code -eq 0 ]; then echo \"✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\"; "
+            "else echo \"❌ 安装没有成功（错误码 $code），请把上面的信息截图发给客服。\"; fi"),
+        QStringLiteral("rm -f \"$0\""),
+    }
+        .join(u'\n');
+}
+
+QString startScript(const QString &command, const QString &title)
+{
+    return QStringLiteral("#!/bin/zsh -l\n") + QStringLiteral("rm -f \"$0\"\n") +
+           QStringLiteral("echo \"== qorvex 工具箱：启动 ") + title + QStringLiteral(" ==\"\n") +
+           command + u'\n' + QStringLiteral("exec zsh -l\n");
+}
+
+QString newScriptPath()
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8);
+    return QDir::temp().filePath(QStringLiteral("qorvex-install-") + id +
+                                 QStringLiteral(".command"));
+}
+
+bool noneRunning(const QString &bundleID)
+{
+    return running(bundleID).isEmpty();
+}
+
+} // namespace
 
 std::optional<QString> bundleID(const QString &appNamed)
 {
@@ -22,6 +113,84 @@ std::optional<QString> bundleID(const QString &appNamed)
             return app.bundleID;
     }
     return std::nullopt;
+}
+
+QList<RunningApplication> running(const QString &bundleID)
+{
+    QList<RunningApplication> instances;
+    for (const RunningApplication &app : Platform::current().runningApplications()) {
+        if (app.bundleID == bundleID)
+            instances.append(app);
+    }
+    return instances;
+}
+
+bool installed(const QString &bundleID)
+{
+    return Platform::current().applicationPath(bundleID).has_value();
+}
+
+std::optional<QString> cliPath(const QString &name)
+{
+    if (!isCommandName(name))
+        return std::nullopt;
+    for (const QString &folder : cliFolders()) {
+        const QFileInfo candidate(folder + u'/' + name);
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.filePath();
+    }
+    return fromLoginShell(name);
+}
+
+bool cliInstalled(const QString &name)
+{
+    return cliPath(name).has_value();
+}
+
+bool runInTerminal(const QString &command, const QString &title, bool launching)
+{
+    const QString path = newScriptPath();
+    const QByteArray script =
+        (launching ? startScript(command, title) : installScript(command, title)).toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit())
+        return false;
+    constexpr auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                QFileDevice::ExeOther;
+    if (!QFile::setPermissions(path, executable))
+        return false;
+    if (!Platform::current().openInTerminal(path)) {
+        // No terminal will ever run it.
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+QFuture<bool> quit(const QString &bundleID, QuitPolling polling)
+{
+    return QtConcurrent::run([bundleID, polling] {
+        const Platform &platform = Platform::current();
+        for (const RunningApplication &app : running(bundleID))
+            platform.terminate(app);
+        if (noneRunning(bundleID))
+            return true;
+        for (int poll = 1; poll <= polling.polls; ++poll) {
+            QThread::msleep(static_cast<unsigned long>(polling.interval.count()));
+            if (noneRunning(bundleID))
+                return true;
+        }
+        return false;
+    });
+}
+
+void launch(const QString &bundleID)
+{
+    const Platform &platform = Platform::current();
+    if (const auto bundle = platform.applicationPath(bundleID))
+        platform.openApplication(*bundle);
 }
 
 } // namespace AppControl

@@ -1,14 +1,49 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
+#include <QFuture>
+#include <QList>
 #include <QString>
 
-// Finds, quits and starts the tools' applications through the platform seam.
+#include "engine/Platform.h"
+
+// Finds, quits and starts the tools' applications and command-line tools;
+// every operating-system call goes through the Platform seam.
 namespace AppControl {
 
 // The bundle identifier of an application by its name (without ".app"):
 // installed bundles first, then running applications; nothing when unknown.
 std::optional<QString> bundleID(const QString &appNamed);
+
+// The running instances of the application with the identifier.
+QList<RunningApplication> running(const QString &bundleID);
+// Whether an application with the identifier is installed.
+bool installed(const QString &bundleID);
+
+// Where a command-line tool is: the usual install folders first, then the
+// login shell's search path. Blocks while the login shell runs.
+std::optional<QString> cliPath(const QString &name);
+bool cliInstalled(const QString &name);
+
+// Writes an install script (or, launching, a start script) for the command
+// to the temporary folder and opens it in the terminal; whether it was
+// handed over.
+bool runInTerminal(const QString &command, const QString &title, bool launching);
+
+// How quit waits for the instances to end.
+struct QuitPolling
+{
+    std::chrono::milliseconds interval{500};
+    int polls = 40;
+};
+
+// Asks every instance to terminate and waits, on a worker thread, until none
+// is left or the polls run out; the answer is whether none is left.
+QFuture<bool> quit(const QString &bundleID, QuitPolling polling = {});
+
+// Opens the installed application; nothing when it is not installed.
+void launch(const QString &bundleID);
 
 } // namespace AppControl

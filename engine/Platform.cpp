@@ -1,12 +1,23 @@
 #include "engine/Platform.h"
 
+#include <atomic>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "engine/BundleInfo.h"
 
 namespace {
-Platform *installed = nullptr;
+std::atomic<Platform *> installed = nullptr;
 
 // The bundle folder ("/x/Name.app") an executable path lies in, if any.
 std::optional<QString> bundleOfExecutable(const QString &executable)
@@ -15,6 +26,25 @@ std::optional<QString> bundleOfExecutable(const QString &executable)
     if (at < 0)
         return std::nullopt;
     return executable.left(at + 4);
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// Starts a program on its own, detached from this process and its output.
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QDir::homePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 } // namespace
 
@@ -25,26 +55,38 @@ QStringList Platform::applicationFolders() const
 
 QList<RunningApplication> Platform::runningApplications() const
 {
+    // Runs on every apply and status read: raw system calls, and text is
+    // only made for the few processes that lie in a bundle.
+    static constexpr QByteArrayView marker(".app/Contents/MacOS/");
     QList<RunningApplication> apps;
-    const QDir proc(QStringLiteral("/proc"));
-    const auto entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return apps;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
             continue;
+        const QByteArray base = QByteArray("/proc/") + entry->d_name;
         // Scripts run their interpreter as the executable; the command line
         // then names the bundle's executable as its first argument.
-        QStringList candidates{
-            QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget()};
-        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
-        if (cmdline.open(QIODevice::ReadOnly)) {
-            const auto args = cmdline.readAll().split('\0');
-            for (qsizetype i = 0; i < args.size() && i < 3; ++i)
-                candidates.append(QString::fromLocal8Bit(args[i]));
+        QByteArrayList candidates;
+        char link[4096];
+        if (const ssize_t n = ::readlink(QByteArray(base + "/exe").constData(), link, sizeof link);
+            n > 0)
+            candidates.append(QByteArray(link, n));
+        if (const int fd = ::open(QByteArray(base + "/cmdline").constData(), O_RDONLY | O_CLOEXEC);
+            fd >= 0) {
+            char buffer[8192];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            ::close(fd);
+            if (n > 0)
+                candidates += QByteArray(buffer, n).split('\0').mid(0, 3);
         }
-        for (const QString &candidate : std::as_const(candidates)) {
-            const auto bundle = bundleOfExecutable(QDir::cleanPath(candidate));
+        for (const QByteArray &candidate : std::as_const(candidates)) {
+            if (!candidate.contains(marker))
+                continue;
+            const auto bundle = bundleOfExecutable(QDir::cleanPath(QFile::decodeName(candidate)));
             if (!bundle)
                 continue;
             RunningApplication app;
@@ -57,16 +99,79 @@ QList<RunningApplication> Platform::runningApplications() const
             break;
         }
     }
+    ::closedir(proc);
     return apps;
+}
+
+std::optional<QString> Platform::applicationPath(const QString &bundleID) const
+{
+    for (const QString &folder : applicationFolders()) {
+        const QDir dir(folder);
+        const auto bundles = dir.entryList({QStringLiteral("*.app")}, QDir::Dirs, QDir::Name);
+        for (const QString &name : bundles) {
+            const QString bundle = dir.filePath(name);
+            if (const auto info = BundleInfo::read(bundle); info && info->identifier == bundleID)
+                return bundle;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Platform::terminate(const RunningApplication &app) const
+{
+    return app.pid > 0 && ::kill(static_cast<pid_t>(app.pid), SIGTERM) == 0;
+}
+
+bool Platform::openApplication(const QString &bundlePath) const
+{
+    // Opening a running application brings it forward rather than starting
+    // a second instance; raising another process's window is up to it here.
+    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
+    for (const RunningApplication &app : runningApplications()) {
+        if (QFileInfo(app.bundlePath).canonicalFilePath() == bundle)
+            return true;
+    }
+    const auto info = BundleInfo::read(bundlePath);
+    if (!info || info->executable.isEmpty())
+        return false;
+    const QString executable = info->executablePath(bundlePath);
+    return isExecutableFile(executable) && startDetached(executable, {});
+}
+
+bool Platform::openInTerminal(const QString &scriptPath) const
+{
+    const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+    if (terminal.isEmpty())
+        return false;
+    return startDetached(terminal, {QStringLiteral("-e"), scriptPath});
+}
+
+QString Platform::loginShell() const
+{
+    const QString zsh = QStringLiteral("/bin/zsh");
+    if (isExecutableFile(zsh))
+        return zsh;
+    // The reentrant form: command probes call this from worker threads.
+    passwd entry{};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_shell) {
+        const QString shell = QString::fromLocal8Bit(found->pw_shell);
+        if (isExecutableFile(shell))
+            return shell;
+    }
+    return QStringLiteral("/bin/sh");
 }
 
 Platform &Platform::current()
 {
     static Platform real;
-    return installed ? *installed : real;
+    Platform *platform = installed.load();
+    return platform ? *platform : real;
 }
 
 void Platform::install(Platform *platform)
 {
-    installed = platform;
+    installed.store(platform);
 }

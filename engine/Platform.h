@@ -16,7 +16,8 @@ struct RunningApplication
 };
 
 // Every operating-system call of application control goes through this seam:
-// the Linux implementation below, and fakes in tests.
+// the Linux implementation below, and fakes in tests. Calls may come from any
+// thread.
 class Platform
 {
 public:
@@ -28,6 +29,17 @@ public:
     virtual QStringList applicationFolders() const;
     // Running processes whose executable lies inside an application bundle.
     virtual QList<RunningApplication> runningApplications() const;
+    // The installed bundle with the identifier, first in folder order.
+    virtual std::optional<QString> applicationPath(const QString &bundleID) const;
+    // Politely asks the instance to end (SIGTERM); false when it cannot be asked.
+    virtual bool terminate(const RunningApplication &app) const;
+    // Starts the bundle's executable; a running instance is left as it is.
+    virtual bool openApplication(const QString &bundlePath) const;
+    // Opens an executable script in the desktop's terminal emulator.
+    virtual bool openInTerminal(const QString &scriptPath) const;
+    // The login shell that knows the user's own command search path:
+    // /bin/zsh where present, else the user's login shell.
+    virtual QString loginShell() const;
 
     static Platform &current();
     // Replaces the platform for the process (tests); nullptr restores the real one.

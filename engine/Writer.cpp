@@ -373,6 +373,14 @@ QString Writer::mainFile(Tool tool) const
     Q_UNREACHABLE();
 }
 
+void Writer::requireFits(bool fits, const QString &what, const QString &path) const
+{
+    if (fits)
+        return;
+    throw FileError(what + QStringLiteral("含有无法写入 ~/") + QDir(m_home).relativeFilePath(path) +
+                    QStringLiteral(" 的字符（引号、反斜杠或换行等），未修改任何文件"));
+}
+
 bool Writer::isOurs(const QString &base) const
 {
     const auto host = hostOf(base);

@@ -103,10 +103,21 @@ public:
     // The preferred Claude models that occur in the list, in preferred
     // order; the whole preferred list when none occurs. Never empty.
     static QStringList claudeModels(const QStringList &models);
+    // The models of the list that fit a tool (prefix, no excluded word), the
+    // preferred ones first in preferred order; the fallback when none fits.
+    static QStringList pick(const QStringList &models, const QString &prefix,
+                            const QStringList &preferred, const QStringList &exclude,
+                            const QStringList &fallback);
+    // Codex's one model: the default when listed, else the first usable
+    // "gpt-5" model, else the default.
+    static QString codexModel(const QStringList &models);
 
 private:
     QString path(const QString &relative) const;
     void writeAtomically(const QByteArray &bytes, const QString &path);
+    // Refuses an apply, before any file is touched, whose value the file's
+    // syntax cannot carry.
+    void requireFits(bool fits, const QString &what, const QString &path) const;
 
     void applyClaudeCode(const QString &key, const QStringList &models, const QString &base);
     void applyClaudeDesktop(const QString &key, const QStringList &models, const QString &base);

@@ -1,7 +1,20 @@
 #include "engine/AppControl.h"
-#include "engine/Platform.h"
+
+#include <functional>
+
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include "engine/Platform.h"
 
 #include "tests/support/TempHome.h"
 
@@ -61,6 +74,362 @@ TEST_F(BundleLookup, BrokenBundlesAndUnknownNames)
     EXPECT_FALSE(AppControl::bundleID(QStringLiteral("Nothing")).has_value());
     platform.running = {{7, QStringLiteral("/x/Other.app"), std::nullopt, QStringLiteral("Other")}};
     EXPECT_FALSE(AppControl::bundleID(QStringLiteral("Other")).has_value());
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits up to the time limit for the condition, checking every 20 ms.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = 5s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QString uniqueSuffix()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+void makeExecutable(const QString &path)
+{
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The real platform, looking for applications only in the test's folder.
+class FolderPlatform final : public Platform
+{
+public:
+    QStringList folders;
+    QStringList applicationFolders() const override { return folders; }
+};
+
+// Fixture bundles whose executable is a small shell script, run as real
+// processes; every instance still running at the end is killed.
+class ApplicationControl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform.folders = {apps.path()};
+        Platform::install(&platform);
+    }
+
+    void TearDown() override
+    {
+        for (const QString &id : std::as_const(ids)) {
+            for (const RunningApplication &app : AppControl::running(id))
+                ::kill(static_cast<pid_t>(app.pid), SIGKILL);
+            EXPECT_TRUE(waitUntil([&] { return AppControl::running(id).isEmpty(); }));
+        }
+        Platform::install(nullptr);
+    }
+
+    // Writes "<name>.app" whose executable runs the set-up lines, notes that
+    // it is ready and then waits for ever; returns the bundle's identifier,
+    // unique to this test run.
+    QString makeBundle(const QString &name, const QByteArray &setup = {})
+    {
+        const QString id = QStringLiteral("test.qorvex.") + uniqueSuffix();
+        const QString contents = name + QStringLiteral(".app/Contents/");
+        apps.write(contents + QStringLiteral("Info.plist"),
+                   "<plist version=\"1.0\"><dict>\n<key>CFBundleIdentifier</key><string>" +
+                       id.toUtf8() + "</string>\n<key>CFBundleExecutable</key><string>" +
+                       name.toUtf8() + "</string>\n</dict></plist>\n");
+        const QString executable =
+            apps.write(contents + QStringLiteral("MacOS/") + name,
+                       "#!/bin/sh\n" + setup + ": > \"$0.ready\"\nwhile :; do sleep 0.2; done\n");
+        makeExecutable(executable);
+        ids.append(id);
+        ready.insert(id, executable + QStringLiteral(".ready"));
+        return id;
+    }
+
+    // Launches the application and waits until its one instance is set up.
+    bool startsRunning(const QString &id)
+    {
+        AppControl::launch(id);
+        return waitUntil([&] {
+            return AppControl::running(id).size() == 1 && TempHome::exists(ready.value(id));
+        });
+    }
+
+    TempHome apps;
+    FolderPlatform platform;
+    QStringList ids;
+    QHash<QString, QString> ready;
+};
+
+// A fixture application is found, launched once, reported running and quit.
+TEST_F(ApplicationControl, LaunchRunningAndQuit)
+{
+    const QString id = makeBundle(QStringLiteral("Sleeper"));
+    EXPECT_TRUE(AppControl::installed(id));
+    EXPECT_TRUE(AppControl::running(id).isEmpty());
+
+    ASSERT_TRUE(startsRunning(id));
+    const auto instances = AppControl::running(id);
+    EXPECT_EQ(instances[0].bundlePath, apps.file(QStringLiteral("Sleeper.app")));
+    EXPECT_EQ(instances[0].localizedName, QStringLiteral("Sleeper"));
+
+    // Opening a running application does not start a second instance.
+    AppControl::launch(id);
+    QThread::msleep(300);
+    EXPECT_EQ(AppControl::running(id).size(), 1);
+
+    EXPECT_TRUE(AppControl::quit(id, {20ms, 40}).result());
+    EXPECT_TRUE(AppControl::running(id).isEmpty());
+}
+
+// An application that ends a little after the request is waited for.
+TEST_F(ApplicationControl, QuitWaitsForASlowExit)
+{
+    const QString id = makeBundle(QStringLiteral("Slow"), "trap 'exit 0' TERM\n");
+    ASSERT_TRUE(startsRunning(id));
+    EXPECT_TRUE(AppControl::quit(id, {50ms, 40}).result());
+    EXPECT_TRUE(AppControl::running(id).isEmpty());
+}
+
+// An application that ignores the request makes quit answer false once the
+// polls run out, and it keeps running.
+TEST_F(ApplicationControl, QuitGivesUpOnAStubbornApplication)
+{
+    const QString id = makeBundle(QStringLiteral("Stubborn"), "trap '' TERM\n");
+    ASSERT_TRUE(startsRunning(id));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(AppControl::quit(id, {20ms, 5}).result());
+    EXPECT_GE(timer.elapsed(), 95);
+    EXPECT_EQ(AppControl::running(id).size(), 1);
+}
+
+// Nothing to quit answers at once; an unknown application is neither
+// installed nor launched.
+TEST_F(ApplicationControl, UnknownApplication)
+{
+    const QString id = QStringLiteral("test.qorvex.absent.") + uniqueSuffix();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(AppControl::quit(id, {10s, 40}).result());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(AppControl::installed(id));
+    AppControl::launch(id);
+    EXPECT_TRUE(AppControl::running(id).isEmpty());
+}
+
+// Scripts handed to a fake terminal emulator found first on PATH.
+class TerminalScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + m_path);
+    }
+    void TearDown() override { qputenv("PATH", m_path); }
+
+    // A terminal emulator that notes its arguments and then runs "body".
+    void fakeTerminal(const QByteArray &body)
+    {
+        makeExecutable(bin.write(QStringLiteral("x-terminal-emulator"),
+                                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
+                                     out.file(QStringLiteral("args.tmp")).toUtf8() + "'\n" + body +
+                                     "mv '" + out.file(QStringLiteral("args.tmp")).toUtf8() +
+                                     "' '" + out.file(QStringLiteral("args")).toUtf8() + "'\n"));
+    }
+
+    // The script path the terminal received, once it has finished.
+    QString receivedScript()
+    {
+        const QString args = out.file(QStringLiteral("args"));
+        if (!waitUntil([&] { return TempHome::exists(args); }, 10s))
+            return {};
+        const QList<QByteArray> lines = TempHome::read(args).split('\n');
+        if (lines.size() != 3 || lines[0] != "-e")
+            return {};
+        return QString::fromUtf8(lines[1]);
+    }
+
+    static QStringList scriptsInTemp()
+    {
+        return QDir::temp().entryList({QStringLiteral("qorvex-install-*.command")}, QDir::Files);
+    }
+
+    TempHome bin;
+    TempHome out;
+
+private:
+    QByteArray m_path;
+};
+
+// The install script shows the command with its quotes escaped, runs it
+// unchanged, and has no line feed after its last line; the start script
+// ends every line with one. Both are executable files in the temporary folder.
+TEST_F(TerminalScripts, ScriptTextsAndFiles)
+{
+    fakeTerminal({});
+    const QString command = QStringLiteral("curl -fsSL \"https://x.test/install\" | bash");
+    struct Case
+    {
+        bool launching;
+        QString text;
+    };
+    const Case cases[] = {
+        {false,
+         QStringLiteral(
+             "#!/bin/zsh -l\n"
+             "echo \"== qorvex 工具箱：安装 Grok Build ==\"\n"
+             "echo \"curl -fsSL \\\"https://x.test/install\\\" | bash\"\n"
+             "echo\n"
+             "curl -fsSL \"https://x.test/install\" | bash\n"
+             "code=$?\n"
+             "echo\n"
+             "if [ $code -eq 0 ]; then echo \"✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\"; "
+             "else echo \"❌ 安装没有成功（错误码 $code），请把上面的信息截图发给客服。\"; fi\n"
+             "rm -f \"$0\"")},
+        {true, QStringLiteral("#!/bin/zsh -l\n"
+                              "rm -f \"$0\"\n"
+                              "echo \"== qorvex 工具箱：启动 Grok Build ==\"\n"
+                              "curl -fsSL \"https://x.test/install\" | bash\n"
+                              "exec zsh -l\n")},
+    };
+    static const QRegularExpression name(QStringLiteral("^qorvex-install-[0-9A-F]{8}\\.command$"));
+    for (const Case &c : cases) {
+        QFile::remove(out.file(QStringLiteral("args")));
+        ASSERT_TRUE(AppControl::runInTerminal(command, QStringLiteral("Grok Build"), c.launching));
+        const QString script = receivedScript();
+        ASSERT_FALSE(script.isEmpty());
+        EXPECT_EQ(QFileInfo(script).absolutePath(), QDir::temp().absolutePath());
+        EXPECT_TRUE(name.match(QFileInfo(script).fileName()).hasMatch()) << script.toStdString();
+        EXPECT_EQ(TempHome::mode(script), 0755);
+        EXPECT_EQ(QString::fromUtf8(TempHome::read(script)).toStdString(), c.text.toStdString());
+        QFile::remove(script);
+    }
+}
+
+// Run through zsh, the install script reports the command's outcome and
+// removes itself.
+TEST_F(TerminalScripts, InstallScriptReportsAndRemovesItself)
+{
+    if (!QFileInfo(QStringLiteral("/bin/zsh")).isExecutable())
+        GTEST_SKIP() << "zsh is not installed (scripts/install-deps installs it)";
+    fakeTerminal("\"$2\" > '" + out.file(QStringLiteral("output")).toUtf8() + "' 2>&1\n");
+    struct Case
+    {
+        QString command;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("echo \"installing\""),
+         QStringLiteral("== qorvex 工具箱：安装 Qwen Code ==\necho \"installing\"\n\ninstalling\n\n"
+                        "✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\n")},
+        {QStringLiteral("sh -c 'exit 3'"),
+         QStringLiteral("== qorvex 工具箱：安装 Qwen Code ==\nsh -c 'exit 3'\n\n\n"
+                        "❌ 安装没有成功（错误码 3），请把上面的信息截图发给客服。\n")},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(out.file(QStringLiteral("args")));
+        ASSERT_TRUE(AppControl::runInTerminal(c.command, QStringLiteral("Qwen Code"), false));
+        const QString script = receivedScript();
+        ASSERT_FALSE(script.isEmpty());
+        EXPECT_EQ(
+            QString::fromUtf8(TempHome::read(out.file(QStringLiteral("output")))).toStdString(),
+            c.expected.toStdString());
+        EXPECT_FALSE(TempHome::exists(script));
+    }
+}
+
+// Without a terminal emulator nothing is handed over and no script is left.
+TEST_F(TerminalScripts, NoTerminalEmulator)
+{
+    qputenv("PATH", bin.path().toUtf8());
+    const QStringList before = scriptsInTemp();
+    EXPECT_FALSE(AppControl::runInTerminal(QStringLiteral("true"), QStringLiteral("X"), false));
+    EXPECT_EQ(scriptsInTemp(), before);
+}
+
+// Command-line tools in the running user's home folder and on the login
+// shell's search path; every file made here is removed again.
+class CommandLookup : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (const QString &path : std::as_const(m_made))
+            QFile::remove(path);
+    }
+
+    QString home(const QString &relative) const { return QDir::home().filePath(relative); }
+
+    QString make(const QString &relative, const QByteArray &bytes, bool executable)
+    {
+        const QString path = home(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        if (executable)
+            makeExecutable(path);
+        m_made.append(path);
+        return path;
+    }
+
+    const QString name = QStringLiteral("qvtool") + uniqueSuffix().toLower();
+
+private:
+    QStringList m_made;
+};
+
+// The install folders are searched in their order; a file that is not
+// executable does not count.
+TEST_F(CommandLookup, FoldersInOrder)
+{
+    make(QStringLiteral(".npm-global/bin/") + name, "#!/bin/sh\n", true);
+    const QString local = make(QStringLiteral(".local/bin/") + name, "#!/bin/sh\n", true);
+    const QString grok = make(QStringLiteral(".grok/bin/") + name, "#!/bin/sh\n", false);
+    EXPECT_EQ(AppControl::cliPath(name), local);
+
+    makeExecutable(grok);
+    EXPECT_EQ(AppControl::cliPath(name), grok);
+    EXPECT_TRUE(AppControl::cliInstalled(name));
+}
+
+// Through the login shell the user's own search path applies, also when
+// its profile reads input; an answer that is no path, a missing command and
+// a name that is no plain command name give nothing.
+TEST_F(CommandLookup, LoginShellSearchPath)
+{
+    const QString folder = QStringLiteral("qvpath") + uniqueSuffix();
+    const QString tool = make(folder + QStringLiteral("/") + name, "#!/bin/sh\n", true);
+    const QString function = name + QStringLiteral("fn");
+    const QByteArray profile = "export PATH=\"$HOME/" + folder.toUtf8() + ":$PATH\"\n" +
+                               function.toUtf8() +
+                               "() { :; }\n"
+                               // A profile that asks for input must not stall the lookup.
+                               "read -r answer\n";
+    // bash and sh read ".profile" as login shells, zsh ".zprofile".
+    make(QStringLiteral(".profile"), profile, false);
+    make(QStringLiteral(".zprofile"), profile, false);
+
+    EXPECT_EQ(AppControl::cliPath(name), tool);
+    EXPECT_EQ(AppControl::cliPath(function), std::nullopt);
+    EXPECT_EQ(AppControl::cliPath(name + QStringLiteral("missing")), std::nullopt);
+    EXPECT_FALSE(AppControl::cliInstalled(name + QStringLiteral("missing")));
+
+    const QString marker = home(QStringLiteral("ran-") + uniqueSuffix());
+    EXPECT_EQ(AppControl::cliPath(name + QStringLiteral(";touch ") + marker), std::nullopt);
+    EXPECT_EQ(AppControl::cliPath(QStringLiteral("../") + folder + u'/' + name), std::nullopt);
+    EXPECT_FALSE(TempHome::exists(marker));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
@@ -267,6 +268,25 @@ TEST_F(WriterTest, FailedApplyKeepsEarlierRecord)
     QDir().mkpath(writer.ccSettings()); // a folder where the file should be
     EXPECT_THROW(writer.apply(Tool::claudeCode, otherKey, 2, {}, SITE()), FileError);
     EXPECT_EQ(writer.loadRecords().value(QStringLiteral("claudeCode")), first);
+}
+
+// A settings file kept as a link (dotfile managers do that) is written and
+// restored through the link, which stays a link.
+TEST_F(WriterTest, SymlinkedSettingsStayLinks)
+{
+    const QString target =
+        home.write(QStringLiteral("dotfiles/claude-settings.json"), R"({"keep":1})");
+    QDir().mkpath(home.file(QStringLiteral(".claude")));
+    ASSERT_TRUE(QFile::link(target, writer.ccSettings()));
+
+    writer.apply(Tool::claudeCode, key, 1, {}, SITE());
+    EXPECT_TRUE(QFileInfo(writer.ccSettings()).isSymLink());
+    EXPECT_EQ(json(TempHome::read(target)).value(QStringLiteral("keep")), 1);
+    EXPECT_TRUE(json(TempHome::read(target)).contains(QStringLiteral("env")));
+
+    writer.restore(Tool::claudeCode);
+    EXPECT_TRUE(QFileInfo(writer.ccSettings()).isSymLink());
+    EXPECT_EQ(TempHome::read(target), R"({"keep":1})");
 }
 
 } // namespace

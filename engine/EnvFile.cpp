@@ -1,0 +1,93 @@
+#include "engine/EnvFile.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include "engine/LineText.h"
+
+namespace {
+
+const QString exportWord = QStringLiteral("export ");
+
+// At most one split at "=", leading "=" signs skipped and an empty rest
+// dropped: "a=b=c" gives "a" and "b=c", "a=" gives "a", "=" gives nothing.
+QList<QStringView> splitAtEquals(QStringView text)
+{
+    qsizetype begin = 0;
+    while (begin < text.size() && text[begin] == u'=')
+        ++begin;
+    if (begin == text.size())
+        return {};
+    const qsizetype equals = text.indexOf(u'=', begin);
+    if (equals < 0)
+        return {text.sliced(begin)};
+    QList<QStringView> pieces{text.sliced(begin, equals - begin)};
+    if (equals + 1 < text.size())
+        pieces.append(text.sliced(equals + 1));
+    return pieces;
+}
+
+QStringView withoutExport(QStringView trimmed)
+{
+    return trimmed.startsWith(exportWord) ? trimmed.sliced(exportWord.size()) : trimmed;
+}
+
+} // namespace
+
+namespace EnvFile {
+
+QMap<QString, QString> parse(const QString &text)
+{
+    QMap<QString, QString> values;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !LineText::isLineBreak(text[i]))
+            continue;
+        const QString t = LineText::trim(QStringView(text).sliced(start, i - start));
+        start = i + 1;
+        if (t.startsWith(u'#') || !t.contains(u'='))
+            continue;
+        const QList<QStringView> pieces = splitAtEquals(withoutExport(t));
+        if (pieces.size() != 2)
+            continue;
+        values.insert(LineText::trim(pieces[0]), LineText::unquote(LineText::trim(pieces[1])));
+    }
+    return values;
+}
+
+QString set(const QString &text, const QMap<QString, QString> &values)
+{
+    QStringList lines = LineText::lines(text);
+    QSet<QString> written;
+    for (QString &line : lines) {
+        const QString t = LineText::trim(line);
+        if (t.startsWith(u'#'))
+            continue;
+        const QList<QStringView> pieces = splitAtEquals(withoutExport(t));
+        if (pieces.isEmpty())
+            continue;
+        const QString key = LineText::trim(pieces[0]);
+        const auto found = values.constFind(key);
+        if (found == values.cend())
+            continue;
+        line = key + u'=' + *found;
+        written.insert(key);
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!written.contains(it.key()))
+            lines.append(it.key() + u'=' + it.value());
+    }
+    return LineText::joined(lines);
+}
+
+bool canHold(const QString &value)
+{
+    for (const QChar c : value) {
+        if (c == u'"' || c == u'\\' || c.category() == QChar::Other_Control ||
+            LineText::isLineBreak(c))
+            return false;
+    }
+    return LineText::unquote(LineText::trim(value)) == value;
+}
+
+} // namespace EnvFile

@@ -1,0 +1,103 @@
+#include "engine/EnvFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Values = QMap<QString, QString>;
+
+struct ParseCase
+{
+    const char *name;
+    const char *text;
+    Values expected;
+};
+
+// Comments, "export", quotes, lines without "=" or without a value, repeated
+// keys and every line-break character.
+TEST(EnvFileParse, Cases)
+{
+    const QList<ParseCase> cases{
+        {"mixed lines",
+         "# comment=1\nexport A=1\nB=\"two words\"\nNOEQUALS\n",
+         {{QStringLiteral("A"), QStringLiteral("1")},
+          {QStringLiteral("B"), QStringLiteral("two words")}}},
+        {"no value", "A=\nB=  \n", {}},
+        {"only quotes", "A=\"\"\n", {{QStringLiteral("A"), QString()}}},
+        {"second equals kept", "A=b=c\n", {{QStringLiteral("A"), QStringLiteral("b=c")}}},
+        {"leading equals skipped", "==A=b\n", {{QStringLiteral("A"), QStringLiteral("b")}}},
+        {"no key", "=b\n", {}},
+        {"later line wins", "A=1\nA=2\n", {{QStringLiteral("A"), QStringLiteral("2")}}},
+        {"mixed quotes and blanks",
+         "  K = '\"v'x\"'  \n",
+         {{QStringLiteral("K"), QStringLiteral("v'x")}}},
+        {"export needs its space",
+         "export\tA=1\n",
+         {{QStringLiteral("export\tA"), QStringLiteral("1")}}},
+        {"every line break separates",
+         "A=1\rB=2\r\nC=3\vD=4\fE=5\u0085F=6\u2028G=7\u2029H=8",
+         {{QStringLiteral("A"), QStringLiteral("1")},
+          {QStringLiteral("B"), QStringLiteral("2")},
+          {QStringLiteral("C"), QStringLiteral("3")},
+          {QStringLiteral("D"), QStringLiteral("4")},
+          {QStringLiteral("E"), QStringLiteral("5")},
+          {QStringLiteral("F"), QStringLiteral("6")},
+          {QStringLiteral("G"), QStringLiteral("7")},
+          {QStringLiteral("H"), QStringLiteral("8")}}},
+        {"unicode blanks trimmed",
+         "\u3000A\u00a0=\u2003x\u3000\n",
+         {{QStringLiteral("A"), QStringLiteral("x")}}},
+        {"empty", "", {}},
+    };
+    for (const ParseCase &c : cases)
+        EXPECT_EQ(EnvFile::parse(QString::fromUtf8(c.text)), c.expected) << c.name;
+}
+
+struct SetCase
+{
+    const char *name;
+    const char *text;
+    Values values;
+    const char *expected;
+};
+
+// Lines of the given keys are replaced in place, the rest stays, missing keys
+// are appended in key order, and the text ends in exactly one line feed.
+TEST(EnvFileSet, Cases)
+{
+    const Values three{{QStringLiteral("GEMINI_MODEL"), QStringLiteral("m")},
+                       {QStringLiteral("GEMINI_API_KEY"), QStringLiteral("k")},
+                       {QStringLiteral("GOOGLE_GEMINI_BASE_URL"), QStringLiteral("https://b")}};
+    const Values one{{QStringLiteral("A"), QStringLiteral("new")}};
+    const QList<SetCase> cases{
+        {"empty text", "", three,
+         "GEMINI_API_KEY=k\nGEMINI_MODEL=m\nGOOGLE_GEMINI_BASE_URL=https://b\n"},
+        {"indented export with quotes", "# keep\n  export A=\"old\" # note\nB=1\n", one,
+         "# keep\nA=new\nB=1\n"},
+        {"every line of the key", "A=1\nB=2\nA=3\n", one, "A=new\nB=2\nA=new\n"},
+        {"key without equals", "A\n", one, "A=new\n"},
+        {"commented key stays", "#A=1\n", one, "#A=1\nA=new\n"},
+        {"trailing empty lines", "B=1\n\n\n", one, "B=1\nA=new\n"},
+        {"inner blank lines stay", "B=1\n\n  \nC=2", one, "B=1\n\n  \nC=2\nA=new\n"},
+        {"carriage return stays with its line", "B=1\r\nA=2\r\n", one, "B=1\r\nA=new\n"},
+        {"nothing to set", "B=1", {}, "B=1\n"},
+        {"nothing at all", "", {}, "\n"},
+    };
+    for (const SetCase &c : cases) {
+        EXPECT_EQ(EnvFile::set(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
+// Only values that read back as themselves from one line can be written.
+TEST(EnvFileCanHold, RefusesWhatDotenvCannotCarry)
+{
+    for (const char *fits :
+         {"qx-abc123", "https://relay.example/sub", "gemini-3.8-flash", "a=b", "it's", ""})
+        EXPECT_TRUE(EnvFile::canHold(QString::fromUtf8(fits))) << fits;
+    for (const char *refused :
+         {"a\"b", "a\\b", "a\nB=1", "a\rb", "a\u2028b", "a\tb", " a", "a ", "'a", "a'", "\x01"})
+        EXPECT_FALSE(EnvFile::canHold(QString::fromUtf8(refused))) << refused;
+}
+
+} // namespace
