@@ -63,6 +63,7 @@ public:
         static Reply success(const QJsonValue &data, int status = 200);
         // {"code":code,"message":message}
         static Reply failure(int status, int code, const QString &message);
+        // An object or an array, compact.
         static Reply json(int status, const QJsonValue &document);
         static Reply raw(int status, const QByteArray &body,
                          const QByteArray &contentType = "text/html; charset=utf-8");
