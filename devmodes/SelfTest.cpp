@@ -24,7 +24,9 @@ bool requested(const QProcessEnvironment &environment)
 QList<Group> groups()
 {
     using namespace SelfTestGroups;
-    return {versionUpdate};
+    return {versionUpdate, freshHome,    existingConfig, applyAll,    sealedDesktopKey, secondApply,
+            restore,       deepseekKept, deepseekFresh,  customBase,  gemini,           grok,
+            qwen,          minimax,      oneClickSetup,  shellEnvFix, webLogin};
 }
 
 int run(const QList<Group> &groups, const std::function<void(const QString &)> &print,

@@ -1,0 +1,113 @@
+#include "updater/ManifestRequest.h"
+
+#include <memory>
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Await.h"
+#include "tests/support/standin/StandInService.h"
+#include "updater/Version.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString manifestPath = QStringLiteral("/download/toolbox-latest.json");
+
+class ManifestFetchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        service.manifest() = service.manifestFor(
+            QStringLiteral("20261123k"), QStringLiteral("https://dl.example/t.dmg"), "image");
+    }
+
+    std::optional<UpdateInfo> fetch(const QString &address, std::chrono::milliseconds timeout = 15s)
+    {
+        return awaitTask(ManifestRequest::fetch(network, address, timeout));
+    }
+
+    QString manifestURL(const QString &query = {}) const
+    {
+        return service.url() + manifestPath + query;
+    }
+
+    StandInService service;
+    QNetworkAccessManager network;
+};
+
+// A 200 manifest is parsed; the request is a GET with the time appended after
+// the configured query and the running version as User-Agent.
+TEST_F(ManifestFetchTest, FetchesManifestPastCaches)
+{
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const auto info = fetch(manifestURL(QStringLiteral("?channel=beta")));
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->version, QStringLiteral("20261123k"));
+    const auto requests = service.requestsTo(manifestPath);
+    ASSERT_EQ(requests.size(), 1);
+    const auto &request = requests.first();
+    EXPECT_EQ(request.method, QByteArray("GET"));
+    EXPECT_TRUE(request.body.isEmpty());
+    EXPECT_EQ(request.header("User-Agent"),
+              QByteArray("qorvex-toolbox-mac/") + APP_VERSION().toUtf8());
+    EXPECT_EQ(request.header("Authorization"), std::nullopt);
+    const QUrlQuery query(QUrl(request.path).query());
+    const auto items = query.queryItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0), qMakePair(QStringLiteral("channel"), QStringLiteral("beta")));
+    EXPECT_EQ(items.at(1).first, QStringLiteral("t"));
+    const qint64 t = items.at(1).second.toLongLong();
+    EXPECT_GE(t, before);
+    EXPECT_LE(t, after);
+}
+
+// Only status 200 with a manifest body counts.
+TEST_F(ManifestFetchTest, OnlyOkWithManifestCounts)
+{
+    const QByteArray manifest = QJsonDocument(service.manifest()).toJson();
+    const struct
+    {
+        int status;
+        QByteArray body;
+        QByteArray contentType;
+    } cases[] = {{304, {}, "application/json"},
+                 {404, manifest, "application/json"},
+                 {500, manifest, "application/json"},
+                 {200, "<html><body>maintenance</body></html>", "text/html"}};
+    for (const auto &c : cases) {
+        service.script("GET", manifestPath,
+                       StandInService::Reply::raw(c.status, c.body, c.contentType), 1);
+        EXPECT_FALSE(fetch(manifestURL()).has_value()) << c.status;
+    }
+    EXPECT_TRUE(fetch(manifestURL()).has_value());
+}
+
+// A time-out, a refused connection or an address that does not parse gives nothing.
+TEST_F(ManifestFetchTest, TransportFailuresGiveNothing)
+{
+    service.script("GET", manifestPath,
+                   StandInService::Reply::json(200, service.manifest()).after(3s), 1);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fetch(manifestURL(), 300ms).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+
+    auto closed = std::make_unique<StandInService>();
+    ASSERT_TRUE(closed->start());
+    const QString refused = closed->url() + manifestPath;
+    closed.reset();
+    EXPECT_FALSE(fetch(refused).has_value());
+
+    EXPECT_FALSE(fetch(QStringLiteral("https://bad host/m.json")).has_value());
+}
+
+} // namespace
