@@ -16,6 +16,10 @@ int main(int argc, char *argv[])
     qputenv("TMPDIR", home.path().toLocal8Bit());
     qunsetenv("QORVEX_SITE");
     qunsetenv("QORVEX_SNAPSHOT");
+    // Tests talk only to stand-ins on 127.0.0.1, never through a proxy.
+    for (const char *proxy :
+         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        qunsetenv(proxy);
 
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,224 @@
+#include "account/API.h"
+
+#include <cmath>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
+
+#include <QCoroNetworkReply>
+
+#include "account/APIError.h"
+#include "account/TranslateMessage.h"
+#include "engine/Settings.h"
+
+namespace {
+
+struct Config
+{
+    std::optional<QString> site;
+    std::chrono::milliseconds timeout = API::defaultTimeout;
+};
+
+Config &config()
+{
+    static Config value;
+    return value;
+}
+
+// Asks the system's proxy settings for every request, as the platform's own
+// HTTP client does (on Linux: http_proxy, https_proxy, no_proxy).
+class SystemProxyFactory final : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+// A manager may only be used on the thread that made it: one per thread, the
+// application thread's owned by the application.
+QNetworkAccessManager &network()
+{
+    thread_local QPointer<QNetworkAccessManager> shared;
+    thread_local std::unique_ptr<QNetworkAccessManager> owned;
+    if (!shared) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread()) {
+            shared = new QNetworkAccessManager(app);
+        } else {
+            owned = std::make_unique<QNetworkAccessManager>();
+            shared = owned.get();
+        }
+        shared->setProxyFactory(new SystemProxyFactory);
+    }
+    return *shared;
+}
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+QNetworkRequest baseRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(config().timeout.count()));
+    // Both requests carry a secret as bearer token; Qt would repeat it to
+    // whatever host a redirect names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
+// No HTTP reply at all: the connection, the TLS handshake, a proxy or the
+// time-out failed. HTTP error statuses also set error(), but with a status.
+bool transportFailed(const QNetworkReply &reply)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error < QNetworkReply::ContentAccessDenied) // connection and proxy errors
+        return true;
+    return !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+// The transport's own description; Qt reports its transfer time-out as a
+// cancellation, which is the one thing we never do.
+QString transportMessage(const QNetworkReply &reply)
+{
+    if (reply.error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("请求超时");
+    return reply.errorString();
+}
+
+int statusOf(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+APIError httpError(int status)
+{
+    return APIError::server(
+        translateMessage(QStringLiteral("服务器返回 HTTP ") + QString::number(status)));
+}
+
+// "code" counts as success when it is a number (booleans as 0 and 1) whose
+// integer part is 0; a code given as text never does.
+bool isSuccessCode(const QJsonValue &code)
+{
+    if (code.isBool())
+        return !code.toBool();
+    return code.isDouble() && std::trunc(code.toDouble()) == 0;
+}
+
+} // namespace
+
+namespace API {
+
+QString site()
+{
+    return config().site.value_or(SITE());
+}
+
+void setSite(std::optional<QString> site)
+{
+    config().site = std::move(site);
+}
+
+std::chrono::milliseconds timeout()
+{
+    return config().timeout;
+}
+
+void setTimeout(std::chrono::milliseconds timeout)
+{
+    config().timeout = timeout;
+}
+
+QCoro::Task<QJsonValue> call(QString path, QString method, std::optional<QJsonObject> body,
+                             std::optional<QString> token)
+{
+    const QUrl url(site() + QStringLiteral("/api/v1") + path, QUrl::StrictMode);
+    if (!url.isValid())
+        throw APIError::server(QStringLiteral("地址错误"));
+
+    QNetworkRequest request = baseRequest(url);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept-Language", "zh-CN");
+    request.setRawHeader("User-Agent", "qorvex-toolbox-mac/1.0");
+    if (token)
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+
+    const QByteArray verb = method.toUtf8();
+    ReplyPtr reply(body ? network().sendCustomRequest(
+                              request, verb, QJsonDocument(*body).toJson(QJsonDocument::Compact))
+                        : network().sendCustomRequest(request, verb));
+    co_await reply.get();
+
+    if (transportFailed(*reply))
+        throw APIError::network(transportMessage(*reply));
+    const int status = statusOf(*reply);
+    const bool unauthorized = status == 401 && token.has_value();
+
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (unauthorized)
+        throw APIError::unauthorized();
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        throw httpError(status);
+
+    const QJsonObject envelope = document.object();
+    if (isSuccessCode(envelope.value(QStringLiteral("code")))) {
+        const QJsonValue data = envelope.value(QStringLiteral("data"));
+        co_return data.isUndefined() ? QJsonValue(QJsonValue::Null) : data;
+    }
+    const QJsonValue message = envelope.value(QStringLiteral("message"));
+    if (message.isString())
+        throw APIError::server(translateMessage(message.toString()));
+    throw httpError(status);
+}
+
+QCoro::Task<ModelsReply> models(QString key)
+{
+    const QUrl url(site() + QStringLiteral("/v1/models"), QUrl::StrictMode);
+    if (!url.isValid())
+        co_return ModelsReply{};
+
+    QNetworkRequest request = baseRequest(url);
+    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+    ReplyPtr reply(network().get(request));
+    co_await reply.get();
+    if (transportFailed(*reply))
+        co_return ModelsReply{};
+
+    ModelsReply result{statusOf(*reply), {}};
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonValue data = document.object().value(QStringLiteral("data"));
+    if (!data.isArray())
+        co_return result;
+    const QJsonArray items = data.toArray();
+    // "data" counts only as a whole array of objects.
+    for (const QJsonValue &item : items) {
+        if (!item.isObject())
+            co_return result;
+    }
+    for (const QJsonValue &item : items) {
+        const QJsonValue id = item.toObject().value(QStringLiteral("id"));
+        if (id.isString())
+            result.models.append(id.toString());
+    }
+    co_return result;
+}
+
+} // namespace API

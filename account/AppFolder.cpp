@@ -1,0 +1,8 @@
+#include "account/AppFolder.h"
+
+#include <QDir>
+
+QString appFolder()
+{
+    return QDir::homePath() + QStringLiteral("/Library/Application Support/qorvex-toolbox");
+}
