@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "engine/ToolStatus.h"
 #include "engine/Writer.h"
 
 namespace {
@@ -23,8 +24,22 @@ void applyAndRestore(benchmark::State &state, Tool tool)
     }
 }
 
+// What a refresh does: the status of all eight tools, every one applied.
+void statusOfAllTools(benchmark::State &state)
+{
+    QTemporaryDir home;
+    Writer writer(home.path());
+    for (const Tool tool : Tools::allCases)
+        writer.apply(tool, benchmarkKey, 42, {}, QStringLiteral("https://qorvex.com"));
+    for (auto _ : state) {
+        for (const Tool tool : Tools::allCases)
+            benchmark::DoNotOptimize(writer.status(tool));
+    }
+}
+
 } // namespace
 
+BENCHMARK(statusOfAllTools)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(applyAndRestore, claudeCode, Tool::claudeCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(applyAndRestore, claudeDesktop, Tool::claudeDesktop)
     ->Unit(benchmark::kMicrosecond);
