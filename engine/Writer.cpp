@@ -196,18 +196,27 @@ void Writer::prepare(const QString &path)
     }
 }
 
-void Writer::writeAtomically(const QByteArray &bytes, const QString &path)
+void Writer::writeAtomically(const QByteArray &bytes, const QString &path,
+                             std::optional<QFileDevice::Permissions> permissions)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("无法写入 ") + path + QStringLiteral("：") +
+                        file.errorString());
+    // Set on the temporary file before the key goes in, so the file is never
+    // readable by others, not even between the rename and a later chmod. A
+    // failure to set it is ignored.
+    if (permissions)
+        file.setPermissions(*permissions);
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw FileError(QStringLiteral("无法写入 ") + path + QStringLiteral("：") +
                         file.errorString());
 }
 
 void Writer::writeJSON(const QJsonObject &object, const QString &path)
 {
-    writeOwnJSON(object, path);
-    QFile::setPermissions(path, ownerOnly);
+    prepare(path);
+    writeAtomically(jsonBytes(object), path, ownerOnly);
 }
 
 void Writer::writeOwnJSON(const QJsonObject &object, const QString &path)
@@ -218,8 +227,8 @@ void Writer::writeOwnJSON(const QJsonObject &object, const QString &path)
 
 void Writer::writeText(const QString &text, const QString &path)
 {
-    writeOwnText(text, path);
-    QFile::setPermissions(path, ownerOnly);
+    prepare(path);
+    writeAtomically(text.toUtf8(), path, ownerOnly);
 }
 
 void Writer::writeOwnText(const QString &text, const QString &path)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QFileDevice>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -114,7 +115,10 @@ public:
 
 private:
     QString path(const QString &relative) const;
-    void writeAtomically(const QByteArray &bytes, const QString &path);
+    // Through a temporary file and a rename; with permissions, the file has
+    // them from its first byte.
+    void writeAtomically(const QByteArray &bytes, const QString &path,
+                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     // Refuses an apply, before any file is touched, whose value the file's
     // syntax cannot carry.
     void requireFits(bool fits, const QString &what, const QString &path) const;
