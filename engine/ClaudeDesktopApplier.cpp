@@ -1,10 +1,10 @@
 #include "engine/Writer.h"
 
-#include <algorithm>
-
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include "engine/JsonEntries.h"
 
 namespace {
 
@@ -40,18 +40,9 @@ void Writer::applyClaudeDesktop(const QString &key, const QStringList &models, c
     writeJSON(entry, cdEntry());
 
     QJsonObject meta = readJSON(cdMeta());
-    QJsonArray entries;
-    const QJsonValue earlier = meta.value(QStringLiteral("entries"));
-    const QJsonArray earlierEntries = earlier.toArray();
     // A list holding anything but objects is dropped whole; its backup keeps it.
-    if (earlier.isArray() && std::all_of(earlierEntries.begin(), earlierEntries.end(),
-                                         [](const QJsonValue &e) { return e.isObject(); })) {
-        for (const QJsonValue &e : earlierEntries) {
-            const QJsonValue id = e.toObject().value(QStringLiteral("id"));
-            if (!(id.isString() && id.toString() == desktopEntryID))
-                entries.append(e);
-        }
-    }
+    QJsonArray entries = JsonEntries::without(meta.value(QStringLiteral("entries")),
+                                              QStringLiteral("id"), desktopEntryID);
     entries.append(QJsonObject{{QStringLiteral("id"), desktopEntryID},
                                {QStringLiteral("name"), QStringLiteral("qorvex")}});
     meta.insert(QStringLiteral("entries"), entries);

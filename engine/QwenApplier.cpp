@@ -1,9 +1,9 @@
 #include "engine/Writer.h"
 
-#include <algorithm>
-
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include "engine/JsonEntries.h"
 
 void Writer::applyQwen(const QString &key, const QStringList &models, const QString &base)
 {
@@ -16,8 +16,6 @@ void Writer::applyQwen(const QString &key, const QStringList &models, const QStr
 
     QJsonObject settings = readJSON(qwenSettings());
     QJsonObject providers = settings.value(QStringLiteral("modelProviders")).toObject();
-    const QJsonValue earlier = providers.value(QStringLiteral("openai"));
-    const QJsonArray earlierEntries = earlier.toArray();
 
     QJsonArray openai;
     for (const QString &model : chosen) {
@@ -31,14 +29,9 @@ void Writer::applyQwen(const QString &key, const QStringList &models, const QStr
     // Entries of other providers stay after ours; our own earlier ones go, so
     // a second apply does not add them twice. A list holding anything but
     // objects is dropped whole (its backup keeps it).
-    if (earlier.isArray() && std::all_of(earlierEntries.begin(), earlierEntries.end(),
-                                         [](const QJsonValue &e) { return e.isObject(); })) {
-        for (const QJsonValue &entry : earlierEntries) {
-            const QJsonValue envKey = entry.toObject().value(QStringLiteral("envKey"));
-            if (!(envKey.isString() && envKey.toString() == qorvexKeyEnv))
-                openai.append(entry);
-        }
-    }
+    for (const QJsonValue &entry : JsonEntries::without(providers.value(QStringLiteral("openai")),
+                                                        QStringLiteral("envKey"), qorvexKeyEnv))
+        openai.append(entry);
     providers.insert(QStringLiteral("openai"), openai);
     settings.insert(QStringLiteral("modelProviders"), providers);
 

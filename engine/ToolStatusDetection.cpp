@@ -4,8 +4,6 @@
 
 #include "engine/Writer.h"
 
-#include <algorithm>
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,6 +13,7 @@
 #include "engine/DshYAML.h"
 #include "engine/EnvFile.h"
 #include "engine/Format.h"
+#include "engine/JsonEntries.h"
 #include "engine/SimpleYAML.h"
 #include "engine/Toml.h"
 #include "engine/ToolStatus.h"
@@ -147,12 +146,9 @@ Found deepseekHarness(const Writer &writer)
 Found qwenCode(const Writer &writer)
 {
     const QJsonObject settings = writer.readJSON(writer.qwenSettings());
-    const QJsonValue openai =
-        settings.value(QStringLiteral("modelProviders")).toObject().value(QStringLiteral("openai"));
-    const QJsonArray entries = openai.toArray();
-    if (!std::all_of(entries.begin(), entries.end(),
-                     [](const QJsonValue &entry) { return entry.isObject(); }))
-        return {};
+    const QJsonArray entries = JsonEntries::of(settings.value(QStringLiteral("modelProviders"))
+                                                   .toObject()
+                                                   .value(QStringLiteral("openai")));
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
         if (textMember(entry, QStringLiteral("envKey")) != Writer::qorvexKeyEnv)
