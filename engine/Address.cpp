@@ -1,5 +1,7 @@
 #include "engine/Address.h"
 
+#include <algorithm>
+
 #include <QUrl>
 
 const QStringList &protocolSuffixes()
