@@ -5,27 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempHome.h"
+#include "tests/support/UserHomeTest.h"
 
 namespace {
 
 const QString basesFile = QStringLiteral("Library/Application Support/qorvex-toolbox/bases.json");
 
-class BaseStoreTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_previousHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("HOME", m_previousHome); }
-
-    TempHome home;
-
-private:
-    QByteArray m_previousHome;
-};
+using BaseStoreTest = UserHomeTest;
 
 // No folder reads as empty; a save creates it and reads back as stored,
 // valid address or not.

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "account/AppFolder.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/UserHomeTest.h"
 
 namespace {
 
@@ -14,22 +14,11 @@ const QString sessionFile =
     QStringLiteral("Library/Application Support/qorvex-toolbox/session.json");
 
 // The stores follow the running user's home: each test gets a fresh one.
-class SessionStoreTest : public ::testing::Test
+class SessionStoreTest : public UserHomeTest
 {
 protected:
-    void SetUp() override
-    {
-        m_previousHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("HOME", m_previousHome); }
-
-    TempHome home;
     Session session{QStringLiteral("access/1"), QStringLiteral("refresh"),
                     QStringLiteral("me@example.com")};
-
-private:
-    QByteArray m_previousHome;
 };
 
 // Without a folder nothing loads; the first save makes the folder and the
