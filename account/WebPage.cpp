@@ -1,4 +1,4 @@
-#include "webconsole/WebPage.h"
+#include "account/WebPage.h"
 
 #include "engine/Settings.h"
 

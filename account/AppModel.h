@@ -1,0 +1,248 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include "account/APIKey.h"
+#include "account/Banner.h"
+#include "account/Endpoint.h"
+#include "account/Page.h"
+#include "account/Session.h"
+#include "engine/ShellEnvHit.h"
+#include "engine/Tool.h"
+#include "engine/ToolStatus.h"
+#include "engine/Writer.h"
+
+// The one object that holds the application's shared state and performs every
+// user action. Main thread only. Views read its fields, assign `page` and
+// `banner`, and call its operations; every field is assigned whole and
+// announces the change through its own signal. Operations are split over
+// several source files, one per group of actions.
+class AppModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A default key the service creates for new accounts: its group and,
+    // when the service names one, the tool it is meant for.
+    struct DefaultKeySpec
+    {
+        qint64 groupID = 0;
+        std::optional<Tool> tool;
+        friend bool operator==(const DefaultKeySpec &, const DefaultKeySpec &) = default;
+    };
+
+    // The answer of a login: a second factor is needed (with the temporary
+    // token), or the user is logged in.
+    struct LoginResult
+    {
+        enum class Kind
+        {
+            needs2FA,
+            ok,
+        };
+        Kind kind = Kind::ok;
+        QString tempToken;
+        static LoginResult needs2FA(QString token) { return {Kind::needs2FA, std::move(token)}; }
+        static LoginResult ok() { return {Kind::ok, {}}; }
+        friend bool operator==(const LoginResult &, const LoginResult &) = default;
+    };
+
+    // The answer of the one-step key creation for a tool.
+    enum class QuickCreate
+    {
+        created,
+        needsChoice,
+        failed,
+    };
+
+    // The fixed waits of the model; tests shorten them.
+    struct Timings
+    {
+        std::chrono::milliseconds okBanner{5000};
+        std::chrono::milliseconds errorBanner{9000};
+        std::chrono::milliseconds reopenWait{800};
+        std::chrono::milliseconds recheckWait{1500};
+    };
+
+    explicit AppModel(const QString &home = QDir::homePath(), QObject *parent = nullptr);
+    ~AppModel() override;
+    Q_DISABLE_COPY_MOVE(AppModel)
+
+    // --- fields, in declaration order ---------------------------------------
+    Writer &writer() { return *m_writer; }
+    const Writer &writer() const { return *m_writer; }
+
+    const std::optional<Session> &session() const { return m_session; }
+    void setSession(std::optional<Session> session);
+
+    Page page() const { return m_page; }
+    void setPage(Page page);
+
+    const QList<APIKey> &keys() const { return m_keys; }
+    void setKeys(QList<APIKey> keys);
+
+    std::optional<double> balance() const { return m_balance; }
+    void setBalance(std::optional<double> balance);
+
+    const std::optional<QJsonObject> &userJSON() const { return m_userJSON; }
+    bool loadingKeys() const { return m_loadingKeys; }
+    const QSet<QString> &busy() const { return m_busy; }
+
+    const std::optional<Banner> &banner() const { return m_banner; }
+    void setBanner(std::optional<Banner> banner);
+
+    const QHash<Tool, ToolStatus> &statuses() const { return m_statuses; }
+    void setStatuses(QHash<Tool, ToolStatus> statuses);
+
+    const QList<ShellEnvHit> &envHits() const { return m_envHits; }
+    void setEnvHits(QList<ShellEnvHit> hits);
+
+    const QJsonArray &groups() const { return m_groups; }
+    const QList<APIKey> &pastedKeys() const { return m_pastedKeys; }
+    const QString &adminBase() const { return m_adminBase; }
+    const QList<Endpoint> &adminEndpoints() const { return m_adminEndpoints; }
+    const QMap<QString, QString> &customBases() const { return m_customBases; }
+    const QList<DefaultKeySpec> &defaultKeySpecs() const { return m_defaultKeySpecs; }
+    bool autoSetupRunning() const { return m_autoSetupRunning; }
+
+    // Not observable: read by isInstalled in snapshot mode only.
+    const QHash<Tool, bool> &snapshotInstalled() const { return m_snapshotInstalled; }
+    void setSnapshotInstalled(QHash<Tool, bool> installed)
+    {
+        m_snapshotInstalled = std::move(installed);
+    }
+
+    const QHash<Tool, bool> &cliInstalled() const { return m_cliInstalled; }
+
+    // --- state and start-up ----------------------------------------------------
+    void refreshLocal();
+    QCoro::Task<> loadSiteEndpoints();
+    QCoro::Task<> loadDefaultKeySpecs();
+    void show(Banner::Kind kind, const QString &text);
+    bool loggedIn() const { return m_session.has_value(); }
+    QString base(Tool tool) const;
+    bool isCustomBase(Tool tool) const;
+
+    // --- logout -----------------------------------------------------------------
+    void logout();
+
+    // --- keys, groups and key creation -------------------------------------------
+    QCoro::Task<> loadKeys();
+    QCoro::Task<> loadGroups();
+    QJsonArray groups(std::optional<Tool> tool) const;
+    QCoro::Task<QuickCreate> quickCreateKey(Tool tool);
+    QCoro::Task<bool> createKey(QString name, qint64 groupID);
+    std::optional<APIKey> addPasted(const QString &text);
+
+    // --- apply, restore and tool actions -----------------------------------------
+    QCoro::Task<> apply(Tool tool, APIKey key, QString prefix = {});
+    static QString busyKey(Tool tool, const APIKey &key);
+    QCoro::Task<> restore(Tool tool);
+    void recheck(Tool tool);
+    bool isInstalled(Tool tool) const;
+    void reveal(Tool tool);
+    void launch(Tool tool);
+    void install(Tool tool);
+    void installOrDownload(Tool tool);
+    void fixShellEnv();
+
+    // --- custom API addresses ----------------------------------------------------
+    bool setCustomBase(Tool tool, const std::optional<QString> &value);
+    QCoro::Task<bool> saveBase(Tool tool, QString text);
+
+    // --- one-click setup -----------------------------------------------------------
+    QCoro::Task<> autoSetupIfNeeded(bool force = false);
+
+    // --- login -------------------------------------------------------------------
+    // Throws APIError; the password and the code are never kept.
+    QCoro::Task<LoginResult> login(QString email, QString password);
+    QCoro::Task<> login2FA(QString tempToken, QString code, QString email);
+
+    // --- hooks and test seams ----------------------------------------------------
+    // Clears the web pages' login (cookies and storage); set by the shell.
+    void setWebLoginClearer(std::function<void()> clearer) { m_clearWebLogin = std::move(clearer); }
+    void setTimings(Timings timings) { m_timings = timings; }
+    const Timings &timings() const { return m_timings; }
+
+Q_SIGNALS:
+    void sessionChanged();
+    void pageChanged();
+    void keysChanged();
+    void balanceChanged();
+    void userJSONChanged();
+    void loadingKeysChanged();
+    void busyChanged();
+    void bannerChanged();
+    void statusesChanged();
+    void envHitsChanged();
+    void groupsChanged();
+    void pastedKeysChanged();
+    void adminBaseChanged();
+    void adminEndpointsChanged();
+    void customBasesChanged();
+    void defaultKeySpecsChanged();
+    void autoSetupRunningChanged();
+    void cliInstalledChanged();
+
+private:
+    void setUserJSON(std::optional<QJsonObject> user);
+    void setLoadingKeys(bool loading);
+    void setBusy(QSet<QString> busy);
+    void setGroups(QJsonArray groups);
+    void setPastedKeys(QList<APIKey> keys);
+    void setAdminBase(QString base);
+    void setAdminEndpoints(QList<Endpoint> endpoints);
+    void setCustomBases(QMap<QString, QString> bases);
+    void setDefaultKeySpecs(QList<DefaultKeySpec> specs);
+    void setAutoSetupRunning(bool running);
+    void setCliInstalled(QHash<Tool, bool> installed);
+
+    void registerHosts();
+    void startCliProbe();
+    QCoro::Task<> loadSettings();
+    // An authenticated request: refreshes the login once on a 401 and repeats.
+    QCoro::Task<QJsonValue> authed(QString path, QString method = QStringLiteral("GET"),
+                                   std::optional<QJsonObject> body = std::nullopt);
+    void finishLogin(const QJsonObject &reply, const QString &typedEmail);
+
+    std::unique_ptr<Writer> m_writer;
+    std::optional<Session> m_session;
+    Page m_page = Page::ofTool(Tool::claudeCode);
+    QList<APIKey> m_keys;
+    std::optional<double> m_balance;
+    std::optional<QJsonObject> m_userJSON;
+    bool m_loadingKeys = false;
+    QSet<QString> m_busy;
+    std::optional<Banner> m_banner;
+    QHash<Tool, ToolStatus> m_statuses;
+    QList<ShellEnvHit> m_envHits;
+    QJsonArray m_groups;
+    QList<APIKey> m_pastedKeys;
+    QString m_adminBase;
+    QList<Endpoint> m_adminEndpoints;
+    QMap<QString, QString> m_customBases;
+    QList<DefaultKeySpec> m_defaultKeySpecs;
+    bool m_autoSetupRunning = false;
+    QHash<Tool, bool> m_snapshotInstalled;
+    QHash<Tool, bool> m_cliInstalled;
+
+    std::function<void()> m_clearWebLogin;
+    Timings m_timings;
+    quint64 m_probeGeneration = 0;
+};
