@@ -1,0 +1,35 @@
+#include "ui/CapsuleLabel.h"
+
+#include <QPainter>
+
+#include "ui/ViewText.h"
+
+CapsuleLabel::CapsuleLabel(const QString &text, const QFont &font, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setContentsMargins(6, 2, 6, 2);
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CapsuleLabel::setColors(const QColor &text, const QColor &fill)
+{
+    ViewText::setColor(this, text);
+    m_fill = fill;
+    update();
+}
+
+void CapsuleLabel::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+    QLabel::paintEvent(event);
+}

@@ -1,0 +1,293 @@
+#include "ui/UpdateSheet.h"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include "ui/BusySpinner.h"
+#include "ui/Buttons.h"
+#include "ui/ClearWidgets.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/Symbols.h"
+#include "ui/ViewText.h"
+#include "updater/Version.h"
+
+namespace {
+
+QCoro::Task<> runUpdate(QPointer<Updater> updater)
+{
+    try {
+        if (updater)
+            co_await updater->update();
+    } catch (...) {
+        // Every outcome of an update lands in its phase.
+    }
+}
+
+// The white rounded panel of the release notes.
+class NotesPanel final : public QWidget
+{
+public:
+    explicit NotesPanel(QWidget *parent)
+        : QWidget(parent)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Palette::line(), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+QHBoxLayout *row(QWidget *widget, int spacing)
+{
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace
+
+QList<UpdateSheet::Control> UpdateSheet::controls(const Updater::Phase &phase)
+{
+    switch (phase.kind()) {
+    case Updater::Phase::Kind::manual:
+        return {Control::ok};
+    case Updater::Phase::Kind::idle:
+        return {Control::skip, Control::later, Control::update};
+    case Updater::Phase::Kind::failed:
+        return {Control::skip, Control::downloadPage, Control::later, Control::retry};
+    case Updater::Phase::Kind::downloading:
+    case Updater::Phase::Kind::installing:
+        return {Control::skip, Control::later, Control::updating};
+    }
+    return {};
+}
+
+int UpdateSheet::percent(double fraction)
+{
+    return static_cast<int>(std::trunc(fraction * 100));
+}
+
+UpdateSheet::UpdateSheet(Updater &updater, QWidget *parent)
+    : QDialog(parent)
+    , m_updater(updater)
+{
+    setObjectName(QStringLiteral("updateSheet"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("工具箱有新版本"));
+    setFixedWidth(440);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Palette::pageBG());
+    setPalette(background);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(14);
+
+    auto *header = new QWidget(this);
+    QHBoxLayout *headerRow = row(header, 12);
+    headerRow->addWidget(
+        new SymbolLabel(QStringLiteral("arrow.down.app.fill"), 30, Palette::brand(), header));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(ViewText::label(QStringLiteral("工具箱有新版本"),
+                                      Fonts::system(17, QFont::Bold), Palette::ink(), header));
+    m_versions = ViewText::label(QString(), Fonts::system(12.5), Palette::muted(), header);
+    m_versions->setObjectName(QStringLiteral("updateVersions"));
+    titles->addWidget(m_versions);
+    headerRow->addLayout(titles, 1);
+    m_column->addWidget(header);
+
+    connect(&m_updater, &Updater::availableChanged, this, &UpdateSheet::rebuildHeader);
+    connect(&m_updater, &Updater::phaseChanged, this, &UpdateSheet::rebuildStatus);
+    connect(&m_updater, &Updater::phaseChanged, this, &UpdateSheet::rebuildButtons);
+    rebuildHeader();
+    rebuildStatus();
+    rebuildButtons();
+}
+
+void UpdateSheet::reject()
+{
+    if (m_updater.phase().isBusy())
+        return;
+    QDialog::reject();
+}
+
+void UpdateSheet::rebuildHeader()
+{
+    const auto &available = m_updater.available();
+    m_versions->setText(QStringLiteral("当前 ") + APP_VERSION() + QStringLiteral("  →  最新 ") +
+                        (available ? available->version : QString()));
+    if (m_notes)
+        discardWidget(m_notes);
+    m_notes = nullptr;
+    if (!available || available->notes.isEmpty())
+        return;
+    m_notes = new NotesPanel(this);
+    m_notes->setObjectName(QStringLiteral("updateNotes"));
+    auto *panel = new QVBoxLayout(m_notes);
+    panel->setContentsMargins(12, 12, 12, 12);
+    panel->setSpacing(6);
+    panel->addWidget(ViewText::label(QStringLiteral("更新内容"),
+                                     Fonts::system(12.5, QFont::DemiBold), Palette::muted(),
+                                     m_notes));
+    for (const QString &note : available->notes) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(
+            ViewText::label(QStringLiteral("•"), Fonts::system(13), Palette::brand(), m_notes), 0,
+            Qt::AlignTop);
+        QLabel *text = ViewText::wrapping(note, Fonts::system(13), Palette::ink(), m_notes);
+        text->setObjectName(QStringLiteral("updateNote"));
+        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        text->setFixedWidth(440 - 48 - 24 - 20);
+        line->addWidget(text, 1);
+        panel->addLayout(line);
+    }
+    m_column->insertWidget(1, m_notes);
+    adjustSize();
+}
+
+void UpdateSheet::rebuildStatus()
+{
+    if (m_status)
+        discardWidget(m_status);
+    m_status = new QWidget(this);
+    m_status->setObjectName(QStringLiteral("updateStatus"));
+    const Updater::Phase &phase = m_updater.phase();
+    const int textWidth = 440 - 48;
+    switch (phase.kind()) {
+    case Updater::Phase::Kind::idle: {
+        auto *layout = row(m_status, 0);
+        layout->addWidget(ViewText::label(QStringLiteral("更新会保留你的登录状态和所有配置。"),
+                                          Fonts::system(12), Palette::muted(), m_status));
+        break;
+    }
+    case Updater::Phase::Kind::downloading: {
+        auto *layout = new QVBoxLayout(m_status);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        auto *bar = new QProgressBar(m_status);
+        bar->setObjectName(QStringLiteral("updateProgress"));
+        bar->setRange(0, 1000);
+        bar->setValue(static_cast<int>(std::clamp(phase.fraction(), 0.0, 1.0) * 1000));
+        bar->setTextVisible(false);
+        bar->setFixedHeight(6);
+        bar->setStyleSheet(
+            QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                           " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                .arg(Palette::line().name(), Palette::brand().name()));
+        layout->addWidget(bar);
+        QLabel *text =
+            ViewText::label(QStringLiteral("正在下载… ") +
+                                QString::number(percent(phase.fraction())) + QStringLiteral("%"),
+                            Fonts::system(12), Palette::muted(), m_status);
+        text->setObjectName(QStringLiteral("updateStatusText"));
+        layout->addWidget(text);
+        break;
+    }
+    case Updater::Phase::Kind::installing: {
+        auto *layout = row(m_status, 8);
+        layout->addWidget(new BusySpinner(14, m_status));
+        layout->addWidget(ViewText::label(QStringLiteral("正在安装，完成后工具箱会自动重新打开…"),
+                                          Fonts::system(12.5), Palette::muted(), m_status),
+                          1);
+        break;
+    }
+    case Updater::Phase::Kind::failed:
+    case Updater::Phase::Kind::manual: {
+        auto *layout = row(m_status, 0);
+        const bool failed = phase.kind() == Updater::Phase::Kind::failed;
+        QLabel *text = ViewText::wrapping(phase.message(), Fonts::system(12.5),
+                                          failed ? Palette::danger() : Palette::warn(), m_status);
+        text->setObjectName(QStringLiteral("updateStatusText"));
+        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        text->setFixedWidth(textWidth);
+        layout->addWidget(text);
+        break;
+    }
+    }
+    // Below the header and the notes, above the buttons.
+    m_column->insertWidget(m_notes ? 2 : 1, m_status);
+    adjustSize();
+}
+
+void UpdateSheet::rebuildButtons()
+{
+    if (m_buttons)
+        discardWidget(m_buttons);
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(QStringLiteral("updateButtons"));
+    QHBoxLayout *layout = row(m_buttons, 10);
+    const bool enabled = !m_updater.phase().isBusy();
+    const QList<Control> wanted = controls(m_updater.phase());
+    if (wanted.first() != Control::skip)
+        layout->addStretch(1);
+    for (Control control : wanted) {
+        layout->addWidget(makeControl(control, enabled));
+        if (control == Control::skip)
+            layout->addStretch(1);
+    }
+    m_column->addWidget(m_buttons);
+    adjustSize();
+}
+
+QWidget *UpdateSheet::makeControl(Control control, bool enabled)
+{
+    QPushButton *button = nullptr;
+    switch (control) {
+    case Control::skip:
+        button = new PlainLinkButton(QStringLiteral("跳过这个版本"), m_buttons);
+        button->setObjectName(QStringLiteral("skipButton"));
+        button->setFont(Fonts::system(12.5));
+        connect(button, &QAbstractButton::clicked, this, [this] { m_updater.skip(); });
+        break;
+    case Control::downloadPage:
+        button = new SecondaryButton(QStringLiteral("去网页下载"), true, m_buttons);
+        button->setObjectName(QStringLiteral("downloadPageButton"));
+        connect(button, &QAbstractButton::clicked, this, [this] { m_updater.openDownloadPage(); });
+        break;
+    case Control::later:
+        button = new SecondaryButton(QStringLiteral("稍后"), true, m_buttons);
+        button->setObjectName(QStringLiteral("laterButton"));
+        connect(button, &QAbstractButton::clicked, this,
+                [this] { m_updater.setShowDialog(false); });
+        break;
+    case Control::update:
+    case Control::retry:
+        button = new PrimaryButton(control == Control::update ? QStringLiteral("立即更新")
+                                                              : QStringLiteral("重试"),
+                                   true, m_buttons);
+        button->setObjectName(control == Control::update ? QStringLiteral("updateButton")
+                                                         : QStringLiteral("retryButton"));
+        connect(button, &QAbstractButton::clicked, this, [this] { runUpdate(&m_updater); });
+        break;
+    case Control::updating:
+        button = new PrimaryButton(QStringLiteral("更新中…"), true, m_buttons);
+        button->setObjectName(QStringLiteral("updatingButton"));
+        break;
+    case Control::ok:
+        button = new PrimaryButton(QStringLiteral("好的"), true, m_buttons);
+        button->setObjectName(QStringLiteral("okButton"));
+        connect(button, &QAbstractButton::clicked, this,
+                [this] { m_updater.setShowDialog(false); });
+        break;
+    }
+    button->setEnabled(enabled);
+    return button;
+}
