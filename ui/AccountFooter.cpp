@@ -17,8 +17,9 @@
 #include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/SymbolIcon.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 
 namespace {
@@ -69,8 +70,8 @@ void AccountFooter::rebuild()
     if (!session) {
         row->addWidget(new SymbolLabel(QStringLiteral("person.crop.circle.badge.questionmark"), 20,
                                        Palette::muted(), m_content));
-        QLabel *signedOut = ViewText::label(QStringLiteral("未登录"), Fonts::system(13),
-                                            Palette::muted(), m_content);
+        QLabel *signedOut =
+            new TextLabel(QStringLiteral("未登录"), 13, Palette::muted(), QFont::Normal, m_content);
         signedOut->setObjectName(QStringLiteral("signedOut"));
         row->addWidget(signedOut);
         row->addStretch(1);
@@ -84,10 +85,10 @@ void AccountFooter::rebuild()
     auto *email = new ElidedLabel(session->email, Qt::ElideMiddle, m_content);
     email->setObjectName(QStringLiteral("footerEmail"));
     email->setFont(Fonts::system(12.5));
-    ViewText::setColor(email, Palette::ink());
+    ViewText::paint(email, Palette::ink());
     email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lines->addWidget(email);
-    QLabel *balance = ViewText::label(QString(), Fonts::system(11.5), Palette::muted(), m_content);
+    QLabel *balance = new TextLabel(QString(), 11.5, Palette::muted(), QFont::Normal, m_content);
     balance->setObjectName(QStringLiteral("footerBalance"));
     lines->addWidget(balance);
     row->addLayout(lines, 1);
@@ -97,7 +98,9 @@ void AccountFooter::rebuild()
     actions->setObjectName(QStringLiteral("accountMenuButton"));
     actions->setFixedWidth(22);
     actions->setAutoRaise(true);
-    actions->setIcon(symbolIcon(QStringLiteral("ellipsis"), 16, Palette::muted()));
+    actions->setText(Symbols::text(QStringLiteral("ellipsis")));
+    actions->setFont(Symbols::font(16));
+    ViewText::paint(actions, Palette::muted());
     actions->setStyleSheet(
         QStringLiteral("QToolButton { border: none; background: transparent; }"
                        " QToolButton::menu-indicator { image: none; width: 0; }"));

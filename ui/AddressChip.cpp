@@ -19,7 +19,7 @@ QFont titleFont()
 
 QFont addressFont()
 {
-    return Fonts::mono(11);
+    return Fonts::monospace(11);
 }
 
 } // namespace
@@ -61,7 +61,7 @@ void AddressChip::paintEvent(QPaintEvent *)
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_selected) {
         painter.setBrush(Palette::brandSoft());
-        painter.setPen(QPen(ViewText::withAlpha(Palette::brand(), 0.4), 1));
+        painter.setPen(QPen(Palette::withOpacity(Palette::brand(), 0.4), 1));
     } else {
         painter.setBrush(Qt::white);
         painter.setPen(QPen(Palette::line(), 1));

@@ -9,8 +9,9 @@
 #include "account/AppModel.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/SymbolIcon.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 
 namespace {
@@ -63,7 +64,7 @@ BannerView::BannerView(AppModel &model, const Banner &banner, QWidget *parent)
     auto *symbol = new SymbolLabel(kindSymbol(banner.kind), 13, kindColor(banner.kind), this);
     symbol->setObjectName(QStringLiteral("bannerSymbol"));
     row->addWidget(symbol, 0, Qt::AlignTop);
-    QLabel *text = ViewText::wrapping(banner.text, Fonts::system(13), Palette::ink(), this);
+    QLabel *text = ViewText::wrapping(banner.text, 13, Palette::ink(), QFont::Normal, this);
     text->setObjectName(QStringLiteral("bannerText"));
     row->addWidget(text, 1, Qt::AlignTop);
     row->addSpacing(8);
@@ -71,7 +72,9 @@ BannerView::BannerView(AppModel &model, const Banner &banner, QWidget *parent)
     close->setObjectName(QStringLiteral("bannerClose"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(symbolIcon(QStringLiteral("xmark"), 11, Palette::muted()));
+    close->setText(Symbols::text(QStringLiteral("xmark")));
+    close->setFont(Symbols::font(11));
+    ViewText::paint(close, Palette::muted());
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close, &QToolButton::clicked, this, [this] { m_model.setBanner(std::nullopt); });
     row->addWidget(close, 0, Qt::AlignTop);
@@ -101,6 +104,7 @@ void BannerView::paintEvent(QPaintEvent *)
     }
     const bool error = m_banner.kind == Banner::Kind::error;
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(error ? ViewText::withAlpha(Palette::danger(), 0.35) : Palette::line(), 1));
+    painter.setPen(
+        QPen(error ? Palette::withOpacity(Palette::danger(), 0.35) : Palette::line(), 1));
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }

@@ -12,14 +12,19 @@
 #include "engine/Address.h"
 #include "engine/Settings.h"
 #include "ui/AddressChip.h"
-#include "ui/Buttons.h"
 #include "ui/CapsuleLabel.h"
 #include "ui/Card.h"
 #include "ui/ClearWidgets.h"
 #include "ui/FlowRow.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/PrimaryButton.h"
+#include "ui/SecondaryButton.h"
+#include "ui/StyledButton.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 
 namespace {
@@ -89,10 +94,10 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     setObjectName(QStringLiteral("baseCard"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new Card(false, this);
-    outer->addWidget(card);
+    auto *card = new QWidget;
+    outer->addWidget(new Card(card, false, this));
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(card->contentsMargins());
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
@@ -101,9 +106,9 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     icon->setFixedWidth(20);
     icon->setAlignment(Qt::AlignCenter);
     header->addWidget(icon);
-    header->addWidget(ViewText::label(QStringLiteral("API 地址"),
-                                      Fonts::system(13.5, QFont::DemiBold), Palette::ink(), card));
-    m_current = ViewText::label(QString(), Fonts::mono(13), Palette::ink(), card);
+    header->addWidget(
+        new TextLabel(QStringLiteral("API 地址"), 13.5, Palette::ink(), QFont::DemiBold, card));
+    m_current = ViewText::monospace(QString(), 13, Palette::ink(), card);
     m_current->setObjectName(QStringLiteral("currentBase"));
     m_current->setTextInteractionFlags(Qt::TextSelectableByMouse);
     header->addWidget(m_current);
@@ -111,13 +116,13 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     m_badge->setObjectName(QStringLiteral("baseBadge"));
     header->addWidget(m_badge);
     header->addStretch(1);
-    m_reset = new PlainLinkButton(QStringLiteral("恢复默认"), card);
+    m_reset = new StyledButton(PlainLinkButton(), QStringLiteral("恢复默认"), card);
     m_reset->setObjectName(QStringLiteral("resetBaseButton"));
     m_reset->setFont(Fonts::system(12.5));
     connect(m_reset, &QAbstractButton::clicked, this,
             [this] { m_model.setCustomBase(m_tool, std::nullopt); });
     header->addWidget(m_reset);
-    m_edit = new SecondaryButton(QStringLiteral("修改"), true, card);
+    m_edit = new StyledButton(SecondaryButton(true), QStringLiteral("修改"), card);
     m_edit->setObjectName(QStringLiteral("editBaseButton"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         m_field->setText(m_model.base(m_tool));
@@ -126,7 +131,7 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     header->addWidget(m_edit);
     column->addLayout(header);
 
-    m_configuredNote = ViewText::wrapping(QString(), Fonts::system(11.5), Palette::warn(), card);
+    m_configuredNote = ViewText::wrapping(QString(), 11.5, Palette::warn(), QFont::Normal, card);
     m_configuredNote->setObjectName(QStringLiteral("configuredBaseNote"));
     column->addWidget(m_configuredNote);
 
@@ -134,7 +139,7 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
         QStringLiteral(
             "默认地址由 qorvex 管理员统一设置，一般不用改。已接入时改地址会立即重新应用；"
             "还没接入的，选密钥点「应用」后生效。"),
-        Fonts::system(11.5), Palette::muted(), card);
+        11.5, Palette::muted(), QFont::Normal, card);
     m_footer->setObjectName(QStringLiteral("baseFooter"));
     column->addWidget(m_footer);
 
@@ -155,7 +160,7 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     m_field = new QLineEdit(m_editor);
     m_field->setObjectName(QStringLiteral("baseField"));
     m_field->setPlaceholderText(QStringLiteral("https://…"));
-    m_field->setFont(Fonts::mono(13));
+    m_field->setFont(Fonts::monospace(13));
     m_field->setFrame(false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1;"
                                           " border-radius: 8px; padding: 8px 10px; color: %2; }")
@@ -163,17 +168,17 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     connect(m_field, &QLineEdit::returnPressed, this, &BaseCard::save);
     connect(m_field, &QLineEdit::textChanged, this, &BaseCard::markChoices);
     input->addWidget(m_field, 1);
-    auto *saveButton = new PrimaryButton(QStringLiteral("保存"), true, m_editor);
+    auto *saveButton = new StyledButton(PrimaryButton(true), QStringLiteral("保存"), m_editor);
     saveButton->setObjectName(QStringLiteral("saveBaseButton"));
     connect(saveButton, &QAbstractButton::clicked, this, &BaseCard::save);
     input->addWidget(saveButton);
-    auto *cancel = new SecondaryButton(QStringLiteral("取消"), true, m_editor);
+    auto *cancel = new StyledButton(SecondaryButton(true), QStringLiteral("取消"), m_editor);
     cancel->setObjectName(QStringLiteral("cancelBaseButton"));
     connect(cancel, &QAbstractButton::clicked, this, [this] { setEditing(false); });
     input->addWidget(cancel);
     editor->addLayout(input);
     QLabel *hintLabel =
-        ViewText::wrapping(hint(tool), Fonts::system(11.5), Palette::muted(), m_editor);
+        ViewText::wrapping(hint(tool), 11.5, Palette::muted(), QFont::Normal, m_editor);
     hintLabel->setObjectName(QStringLiteral("baseHint"));
     editor->addWidget(hintLabel);
     column->addWidget(m_editor);
@@ -229,8 +234,8 @@ void BaseCard::rebuildChoices()
     m_choices->setVisible(offered);
     if (!offered)
         return;
-    m_choices->layout()->addWidget(ViewText::label(QStringLiteral("选择站点提供的地址"),
-                                                   Fonts::system(12), Palette::muted(), m_choices));
+    m_choices->layout()->addWidget(new TextLabel(QStringLiteral("选择站点提供的地址"), 12,
+                                                 Palette::muted(), QFont::Normal, m_choices));
     auto *row = new FlowRow(m_choices);
     row->setObjectName(QStringLiteral("baseChoiceRow"));
     auto addChip = [this, row](const QString &title, const QString &address, const QString &note) {

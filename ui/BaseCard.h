@@ -11,7 +11,7 @@ class AppModel;
 class CapsuleLabel;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class StyledButton;
 
 // The tool page's API-address card: the address in force with its badge, the
 // warning when the configuration holds another one, and the editor that
@@ -48,8 +48,8 @@ private:
 
     QLabel *m_current = nullptr;
     CapsuleLabel *m_badge = nullptr;
-    QPushButton *m_reset = nullptr;
-    QPushButton *m_edit = nullptr;
+    StyledButton *m_reset = nullptr;
+    StyledButton *m_edit = nullptr;
     QLabel *m_configuredNote = nullptr;
     QLabel *m_footer = nullptr;
     QWidget *m_editor = nullptr;

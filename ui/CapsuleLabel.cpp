@@ -16,7 +16,7 @@ CapsuleLabel::CapsuleLabel(const QString &text, const QFont &font, QWidget *pare
 
 void CapsuleLabel::setColors(const QColor &text, const QColor &fill)
 {
-    ViewText::setColor(this, text);
+    ViewText::paint(this, text);
     m_fill = fill;
     update();
 }

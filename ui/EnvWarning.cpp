@@ -7,12 +7,17 @@
 #include <QVBoxLayout>
 
 #include "account/AppModel.h"
-#include "ui/Buttons.h"
 #include "ui/ClearWidgets.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/PrimaryButton.h"
+#include "ui/SecondaryButton.h"
+#include "ui/StyledButton.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 
 QString EnvWarning::lineText(const ShellEnvHit &hit)
@@ -36,7 +41,7 @@ EnvWarning::EnvWarning(AppModel &model, QWidget *parent)
                                        Palette::warn(), this));
     QLabel *title =
         ViewText::wrapping(QStringLiteral("终端里设置了 ANTHROPIC_ 环境变量，会盖过这里的配置"),
-                           Fonts::system(13.5, QFont::DemiBold), Palette::ink(), this);
+                           13.5, Palette::ink(), QFont::DemiBold, this);
     heading->addWidget(title, 1);
     column->addLayout(heading);
 
@@ -48,12 +53,12 @@ EnvWarning::EnvWarning(AppModel &model, QWidget *parent)
     column->addWidget(m_hits);
 
     auto *fixRow = new QHBoxLayout;
-    auto *fix = new PrimaryButton(QStringLiteral("一键注释掉这些行"), true, this);
+    auto *fix = new StyledButton(PrimaryButton(true), QStringLiteral("一键注释掉这些行"), this);
     fix->setObjectName(QStringLiteral("fixShellEnvButton"));
     connect(fix, &QAbstractButton::clicked, this, [this] { m_model.fixShellEnv(); });
     fixRow->addWidget(fix);
     fixRow->addWidget(ViewText::wrapping(QStringLiteral("原文件会先备份。改完要关掉终端重新打开。"),
-                                         Fonts::system(12), Palette::muted(), this),
+                                         12, Palette::muted(), QFont::Normal, this),
                       1);
     column->addLayout(fixRow);
 
@@ -67,8 +72,8 @@ void EnvWarning::rebuildHits()
     for (const ShellEnvHit &hit : m_model.envHits()) {
         auto *line = new ElidedLabel(lineText(hit), Qt::ElideRight, m_hits);
         line->setObjectName(QStringLiteral("envHit"));
-        line->setFont(Fonts::mono(11.5));
-        ViewText::setColor(line, Palette::muted());
+        line->setFont(Fonts::monospace(11.5));
+        ViewText::paint(line, Palette::muted());
         // Never wider than the card: a long line is cut at its end.
         line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_hits->layout()->addWidget(line);
@@ -79,7 +84,7 @@ void EnvWarning::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ViewText::withAlpha(Palette::warn(), 0.3), 1));
+    painter.setPen(QPen(Palette::withOpacity(Palette::warn(), 0.3), 1));
     painter.setBrush(Palette::warnSoft());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }

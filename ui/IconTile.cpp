@@ -4,6 +4,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
 
 IconTile::IconTile(const QString &symbol, QWidget *parent)
@@ -21,6 +22,6 @@ void IconTile::paintEvent(QPaintEvent *)
     painter.setBrush(Palette::brandSoft());
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
     painter.setPen(Palette::brand());
-    painter.setFont(Fonts::symbol(20));
-    painter.drawText(rect(), Qt::AlignCenter, symbolGlyph(m_symbol));
+    painter.setFont(Symbols::font(20));
+    painter.drawText(rect(), Qt::AlignCenter, Symbols::text(m_symbol));
 }

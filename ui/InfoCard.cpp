@@ -10,13 +10,14 @@
 
 #include "account/AppModel.h"
 #include "engine/Desktop.h"
-#include "ui/Buttons.h"
 #include "ui/Card.h"
 #include "ui/ClearWidgets.h"
 #include "ui/Fonts.h"
 #include "ui/IconTile.h"
 #include "ui/Palette.h"
-#include "ui/SymbolButton.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/StyledButton.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 #include "ui/WrapLayout.h"
 
@@ -58,26 +59,26 @@ InfoCard::InfoCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     setObjectName(QStringLiteral("infoCard"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new Card(false, this);
-    outer->addWidget(card);
+    auto *card = new QWidget;
+    outer->addWidget(new Card(card, false, this));
 
     auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(card->contentsMargins());
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
     row->addWidget(new IconTile(Tools::symbol(tool), card), 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(8);
     QLabel *writes =
-        ViewText::wrapping(Tools::whatItWrites(tool), Fonts::system(13), Palette::ink(), card);
+        ViewText::wrapping(Tools::whatItWrites(tool), 13, Palette::ink(), QFont::Normal, card);
     writes->setObjectName(QStringLiteral("whatItWrites"));
     column->addWidget(writes);
     m_actions = new QWidget(card);
     m_actions->setObjectName(QStringLiteral("infoActions"));
     // The row wraps so that no action is cut at the narrowest window.
-    new WrapLayout(m_actions, 14);
+    new WrapLayout(14, m_actions);
     column->addWidget(m_actions);
-    m_lastApplied = ViewText::wrapping(QString(), Fonts::system(11.5), Palette::muted(), card);
+    m_lastApplied = ViewText::wrapping(QString(), 11.5, Palette::muted(), QFont::Normal, card);
     m_lastApplied->setObjectName(QStringLiteral("lastApplied"));
     column->addWidget(m_lastApplied);
     row->addLayout(column, 1);
@@ -115,8 +116,11 @@ QWidget *InfoCard::makeItem(Item item)
     const QString title = Tools::title(m_tool);
     auto link = [this](const QString &name, const QString &text, const QString &symbol,
                        const QFont &font) {
-        auto *button = new SymbolButton(symbol, text, font, m_actions);
+        auto *button = new StyledButton(PlainLinkButton(), text, m_actions);
         button->setObjectName(name);
+        button->setSymbol(symbol);
+        button->setSpacing(4);
+        button->setFont(font);
         return button;
     };
     switch (item) {
@@ -137,9 +141,9 @@ QWidget *InfoCard::makeItem(Item item)
     }
     case Item::notInstalledNote: {
         QLabel *note =
-            ViewText::label(m_status.connected ? QStringLiteral("配置已写好，装好后打开就能用")
-                                               : QStringLiteral("还没有安装"),
-                            Fonts::system(12), Palette::warn(), m_actions);
+            new TextLabel(m_status.connected ? QStringLiteral("配置已写好，装好后打开就能用")
+                                             : QStringLiteral("还没有安装"),
+                          12, Palette::warn(), QFont::Normal, m_actions);
         note->setObjectName(QStringLiteral("installNote"));
         return note;
     }

@@ -4,6 +4,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr int gap = 3;
 
 QString glyph()
 {
-    return symbolGlyph(QStringLiteral("arrow.down.circle"));
+    return Symbols::text(QStringLiteral("arrow.down.circle"));
 }
 
 } // namespace
@@ -31,7 +32,7 @@ QuickActionPill::QuickActionPill(QWidget *parent)
 QSize QuickActionPill::sizeHint() const
 {
     const QFontMetrics text(font());
-    const QFontMetrics symbol(Fonts::symbol(10.5));
+    const QFontMetrics symbol(Symbols::font(10.5));
     return {padX + symbol.horizontalAdvance(glyph()) + gap + text.horizontalAdvance(this->text()) +
                 padX + 1,
             padY + std::max(text.height(), symbol.height()) + padY};
@@ -50,7 +51,7 @@ void QuickActionPill::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
 
     painter.setPen(Qt::white);
-    const QFont symbolFont = Fonts::symbol(10.5);
+    const QFont symbolFont = Symbols::font(10.5);
     const int symbolWidth = QFontMetrics(symbolFont).horizontalAdvance(glyph());
     painter.setFont(symbolFont);
     painter.drawText(QRect(padX, 0, symbolWidth, height()), Qt::AlignCenter, glyph());

@@ -12,6 +12,7 @@
 #include "ui/LogoView.h"
 #include "ui/Palette.h"
 #include "ui/SidebarRow.h"
+#include "ui/TextLabel.h"
 #include "ui/VersionRow.h"
 #include "ui/ViewText.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 QWidget *sectionTitle(const QString &text, int above, QWidget *parent)
 {
-    QLabel *title =
-        ViewText::label(text, Fonts::system(11.5, QFont::DemiBold), Palette::muted(), parent);
+    QLabel *title = new TextLabel(text, 11.5, Palette::muted(), QFont::DemiBold, parent);
     title->setContentsMargins(22, above, 22, 6);
     return title;
 }
@@ -37,10 +37,10 @@ QWidget *header(QWidget *parent)
         row->addWidget(logo);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(1);
-    lines->addWidget(ViewText::label(QStringLiteral("qorvex"), Fonts::system(16, QFont::Bold),
-                                     Palette::ink(), header));
-    lines->addWidget(ViewText::label(QStringLiteral("一键配置工具箱"), Fonts::system(11.5),
-                                     Palette::muted(), header));
+    lines->addWidget(
+        new TextLabel(QStringLiteral("qorvex"), 16, Palette::ink(), QFont::Bold, header));
+    lines->addWidget(new TextLabel(QStringLiteral("一键配置工具箱"), 11.5, Palette::muted(),
+                                   QFont::Normal, header));
     row->addLayout(lines, 1);
     return header;
 }

@@ -24,7 +24,7 @@ void SidebarDivider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect line(hitMargin, 0, lineWidth(), height());
     painter.fillRect(line,
-                     isActive() ? ViewText::withAlpha(Palette::brand(), 0.5) : Palette::line());
+                     isActive() ? Palette::withOpacity(Palette::brand(), 0.5) : Palette::line());
 }
 
 void SidebarDivider::enterEvent(QEnterEvent *event)

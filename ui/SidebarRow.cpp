@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/QuickActionPill.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
 #include "ui/ViewText.h"
 
@@ -113,7 +114,7 @@ void SidebarRow::applyColors()
     const QColor color = m_selected ? Palette::brand() : Palette::ink();
     m_icon->setColor(color);
     m_title->setFont(Fonts::system(14, m_selected ? QFont::DemiBold : QFont::Normal));
-    ViewText::setColor(m_title, color);
+    ViewText::paint(m_title, color);
     // The outward arrow shows only while the pointer is over the row.
     m_arrow->setColor(m_hover ? Palette::muted() : QColor(Qt::transparent));
 }
@@ -130,7 +131,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QRectF area = QRectF(shape()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_selected) {
         painter.setBrush(Palette::brandSoft());
-        painter.setPen(QPen(ViewText::withAlpha(Palette::brand(), 0.35), 1));
+        painter.setPen(QPen(Palette::withOpacity(Palette::brand(), 0.35), 1));
     } else if (m_hover) {
         painter.setBrush(QColor(0, 0, 0, 10));
         painter.setPen(Qt::NoPen);

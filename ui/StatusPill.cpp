@@ -9,6 +9,7 @@
 #include "engine/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/TextLabel.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ StatusPill::StatusPill(const ToolStatus &status, QWidget *parent)
     layout->addWidget(m_label);
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("statusKey"));
-    m_detail->setFont(Fonts::mono(12));
+    m_detail->setFont(Fonts::monospace(12));
     setTextColor(m_detail, Palette::muted());
     layout->addWidget(m_detail);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -10,8 +10,6 @@
 
 #include "account/AppModel.h"
 #include "ui/BaseCard.h"
-#include "ui/BusySpinner.h"
-#include "ui/Buttons.h"
 #include "ui/ClearWidgets.h"
 #include "ui/EmptyKeysCard.h"
 #include "ui/EnvWarning.h"
@@ -23,9 +21,13 @@
 #include "ui/PageScroll.h"
 #include "ui/Palette.h"
 #include "ui/PasteKeyRow.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/PrimaryButton.h"
+#include "ui/SecondaryButton.h"
+#include "ui/Spinner.h"
 #include "ui/StatusPill.h"
-#include "ui/SymbolButton.h"
-#include "ui/SymbolIcon.h"
+#include "ui/StyledButton.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 
 namespace {
@@ -50,9 +52,9 @@ QWidget *loadingRow(QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(30, 30, 30, 30);
     layout->addStretch(1);
-    layout->addWidget(new BusySpinner(14, row));
+    layout->addWidget(new Spinner(0.7, row));
     layout->addWidget(
-        ViewText::label(QStringLiteral("正在读取密钥…"), Fonts::system(13), Palette::muted(), row));
+        new TextLabel(QStringLiteral("正在读取密钥…"), 13, Palette::muted(), QFont::Normal, row));
     layout->addStretch(1);
     return row;
 }
@@ -105,18 +107,18 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     headingRow->setContentsMargins(0, 6, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(ViewText::label(QStringLiteral("选择密钥"), Fonts::system(17, QFont::Bold),
-                                     Palette::ink(), heading));
+    texts->addWidget(
+        new TextLabel(QStringLiteral("选择密钥"), 17, Palette::ink(), QFont::Bold, heading));
     QLabel *hint = ViewText::wrapping(QStringLiteral("点「应用」即可把密钥写进 ") +
                                           Tools::title(tool) + QStringLiteral("。请选「") +
                                           Tools::groupHint(tool) + QStringLiteral("」的密钥。"),
-                                      Fonts::system(12.5), Palette::muted(), heading);
+                                      12.5, Palette::muted(), QFont::Normal, heading);
     hint->setObjectName(QStringLiteral("keyHint"));
     texts->addWidget(hint);
     headingRow->addLayout(texts, 1);
-    m_refresh = new SecondaryButton(QStringLiteral("刷新"), true, heading);
+    m_refresh = new StyledButton(SecondaryButton(true), QStringLiteral("刷新"), heading);
     m_refresh->setObjectName(QStringLiteral("refreshKeysButton"));
-    m_refresh->setIcon(symbolIcon(QStringLiteral("arrow.clockwise"), 12.5, Palette::ink()));
+    m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { reloadKeys(&m_model); });
     headingRow->addWidget(m_refresh, 0, Qt::AlignBottom);
     m_column->addWidget(heading);
@@ -206,11 +208,14 @@ void ToolPage::rebuildKeys()
         body->addWidget(new KeyCard(m_model, key, m_tool, m_keys));
     if (others.isEmpty())
         return;
-    auto *toggle = new SymbolButton(
-        m_showAllKeys ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-        toggleText(m_showAllKeys, others.size(), m_tool), Fonts::system(12.5), m_keys);
+    auto *toggle = new StyledButton(PlainLinkButton(),
+                                    toggleText(m_showAllKeys, others.size(), m_tool), m_keys);
     toggle->setObjectName(QStringLiteral("otherKeysToggle"));
-    toggle->setTrailingSymbol(true);
+    toggle->setFont(Fonts::system(12.5));
+    toggle->setSymbol(m_showAllKeys ? QStringLiteral("chevron.up")
+                                    : QStringLiteral("chevron.down"));
+    toggle->setSymbolAfterText(true);
+    toggle->setSpacing(4);
     connect(toggle, &QAbstractButton::clicked, this, [this] {
         m_showAllKeys = !m_showAllKeys;
         rebuildKeys();

@@ -11,9 +11,9 @@ class AppModel;
 class BaseCard;
 class EnvWarning;
 class InfoCard;
-class QPushButton;
 class QVBoxLayout;
 class StatusPill;
+class StyledButton;
 
 // What the window shows for one tool: the header with its status pill, the
 // information and address cards, the environment warning (Claude Code only)
@@ -47,7 +47,7 @@ private:
     BaseCard *m_base = nullptr;
     EnvWarning *m_envWarning = nullptr;
     QVBoxLayout *m_column = nullptr;
-    QPushButton *m_refresh = nullptr;
+    StyledButton *m_refresh = nullptr;
     QWidget *m_keys = nullptr;
     QWidget *m_pasted = nullptr;
 

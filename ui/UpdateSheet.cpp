@@ -11,12 +11,17 @@
 
 #include <QCoroTask>
 
-#include "ui/BusySpinner.h"
-#include "ui/Buttons.h"
 #include "ui/ClearWidgets.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/PrimaryButton.h"
+#include "ui/SecondaryButton.h"
+#include "ui/Spinner.h"
+#include "ui/StyledButton.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 #include "updater/Version.h"
 
@@ -64,14 +69,14 @@ QHBoxLayout *row(QWidget *widget, int spacing)
 QList<UpdateSheet::Control> UpdateSheet::controls(const Updater::Phase &phase)
 {
     switch (phase.kind()) {
-    case Updater::Phase::Kind::manual:
+    case Updater::Phase::Case::manual:
         return {Control::ok};
-    case Updater::Phase::Kind::idle:
+    case Updater::Phase::Case::idle:
         return {Control::skip, Control::later, Control::update};
-    case Updater::Phase::Kind::failed:
+    case Updater::Phase::Case::failed:
         return {Control::skip, Control::downloadPage, Control::later, Control::retry};
-    case Updater::Phase::Kind::downloading:
-    case Updater::Phase::Kind::installing:
+    case Updater::Phase::Case::downloading:
+    case Updater::Phase::Case::installing:
         return {Control::skip, Control::later, Control::updating};
     }
     return {};
@@ -105,9 +110,9 @@ UpdateSheet::UpdateSheet(Updater &updater, QWidget *parent)
         new SymbolLabel(QStringLiteral("arrow.down.app.fill"), 30, Palette::brand(), header));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(ViewText::label(QStringLiteral("工具箱有新版本"),
-                                      Fonts::system(17, QFont::Bold), Palette::ink(), header));
-    m_versions = ViewText::label(QString(), Fonts::system(12.5), Palette::muted(), header);
+    titles->addWidget(
+        new TextLabel(QStringLiteral("工具箱有新版本"), 17, Palette::ink(), QFont::Bold, header));
+    m_versions = new TextLabel(QString(), 12.5, Palette::muted(), QFont::Normal, header);
     m_versions->setObjectName(QStringLiteral("updateVersions"));
     titles->addWidget(m_versions);
     headerRow->addLayout(titles, 1);
@@ -143,16 +148,15 @@ void UpdateSheet::rebuildHeader()
     auto *panel = new QVBoxLayout(m_notes);
     panel->setContentsMargins(12, 12, 12, 12);
     panel->setSpacing(6);
-    panel->addWidget(ViewText::label(QStringLiteral("更新内容"),
-                                     Fonts::system(12.5, QFont::DemiBold), Palette::muted(),
-                                     m_notes));
+    panel->addWidget(new TextLabel(QStringLiteral("更新内容"), 12.5, Palette::muted(),
+                                   QFont::DemiBold, m_notes));
     for (const QString &note : available->notes) {
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
         line->addWidget(
-            ViewText::label(QStringLiteral("•"), Fonts::system(13), Palette::brand(), m_notes), 0,
+            new TextLabel(QStringLiteral("•"), 13, Palette::brand(), QFont::Normal, m_notes), 0,
             Qt::AlignTop);
-        QLabel *text = ViewText::wrapping(note, Fonts::system(13), Palette::ink(), m_notes);
+        QLabel *text = ViewText::wrapping(note, 13, Palette::ink(), QFont::Normal, m_notes);
         text->setObjectName(QStringLiteral("updateNote"));
         text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         text->setFixedWidth(440 - 48 - 24 - 20);
@@ -172,13 +176,13 @@ void UpdateSheet::rebuildStatus()
     const Updater::Phase &phase = m_updater.phase();
     const int textWidth = 440 - 48;
     switch (phase.kind()) {
-    case Updater::Phase::Kind::idle: {
+    case Updater::Phase::Case::idle: {
         auto *layout = row(m_status, 0);
-        layout->addWidget(ViewText::label(QStringLiteral("更新会保留你的登录状态和所有配置。"),
-                                          Fonts::system(12), Palette::muted(), m_status));
+        layout->addWidget(new TextLabel(QStringLiteral("更新会保留你的登录状态和所有配置。"), 12,
+                                        Palette::muted(), QFont::Normal, m_status));
         break;
     }
-    case Updater::Phase::Kind::downloading: {
+    case Updater::Phase::Case::downloading: {
         auto *layout = new QVBoxLayout(m_status);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
@@ -194,27 +198,28 @@ void UpdateSheet::rebuildStatus()
                 .arg(Palette::line().name(), Palette::brand().name()));
         layout->addWidget(bar);
         QLabel *text =
-            ViewText::label(QStringLiteral("正在下载… ") +
-                                QString::number(percent(phase.fraction())) + QStringLiteral("%"),
-                            Fonts::system(12), Palette::muted(), m_status);
+            new TextLabel(QStringLiteral("正在下载… ") +
+                              QString::number(percent(phase.fraction())) + QStringLiteral("%"),
+                          12, Palette::muted(), QFont::Normal, m_status);
         text->setObjectName(QStringLiteral("updateStatusText"));
         layout->addWidget(text);
         break;
     }
-    case Updater::Phase::Kind::installing: {
+    case Updater::Phase::Case::installing: {
         auto *layout = row(m_status, 8);
-        layout->addWidget(new BusySpinner(14, m_status));
-        layout->addWidget(ViewText::label(QStringLiteral("正在安装，完成后工具箱会自动重新打开…"),
-                                          Fonts::system(12.5), Palette::muted(), m_status),
+        layout->addWidget(new Spinner(1.0, m_status));
+        layout->addWidget(new TextLabel(QStringLiteral("正在安装，完成后工具箱会自动重新打开…"),
+                                        12.5, Palette::muted(), QFont::Normal, m_status),
                           1);
         break;
     }
-    case Updater::Phase::Kind::failed:
-    case Updater::Phase::Kind::manual: {
+    case Updater::Phase::Case::failed:
+    case Updater::Phase::Case::manual: {
         auto *layout = row(m_status, 0);
-        const bool failed = phase.kind() == Updater::Phase::Kind::failed;
-        QLabel *text = ViewText::wrapping(phase.message(), Fonts::system(12.5),
-                                          failed ? Palette::danger() : Palette::warn(), m_status);
+        const bool failed = phase.kind() == Updater::Phase::Case::failed;
+        QLabel *text =
+            ViewText::wrapping(phase.message(), 12.5, failed ? Palette::danger() : Palette::warn(),
+                               QFont::Normal, m_status);
         text->setObjectName(QStringLiteral("updateStatusText"));
         text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         text->setFixedWidth(textWidth);
@@ -249,40 +254,41 @@ void UpdateSheet::rebuildButtons()
 
 QWidget *UpdateSheet::makeControl(Control control, bool enabled)
 {
-    QPushButton *button = nullptr;
+    StyledButton *button = nullptr;
     switch (control) {
     case Control::skip:
-        button = new PlainLinkButton(QStringLiteral("跳过这个版本"), m_buttons);
+        button = new StyledButton(PlainLinkButton(), QStringLiteral("跳过这个版本"), m_buttons);
         button->setObjectName(QStringLiteral("skipButton"));
         button->setFont(Fonts::system(12.5));
         connect(button, &QAbstractButton::clicked, this, [this] { m_updater.skip(); });
         break;
     case Control::downloadPage:
-        button = new SecondaryButton(QStringLiteral("去网页下载"), true, m_buttons);
+        button = new StyledButton(SecondaryButton(true), QStringLiteral("去网页下载"), m_buttons);
         button->setObjectName(QStringLiteral("downloadPageButton"));
         connect(button, &QAbstractButton::clicked, this, [this] { m_updater.openDownloadPage(); });
         break;
     case Control::later:
-        button = new SecondaryButton(QStringLiteral("稍后"), true, m_buttons);
+        button = new StyledButton(SecondaryButton(true), QStringLiteral("稍后"), m_buttons);
         button->setObjectName(QStringLiteral("laterButton"));
         connect(button, &QAbstractButton::clicked, this,
                 [this] { m_updater.setShowDialog(false); });
         break;
     case Control::update:
     case Control::retry:
-        button = new PrimaryButton(control == Control::update ? QStringLiteral("立即更新")
-                                                              : QStringLiteral("重试"),
-                                   true, m_buttons);
+        button = new StyledButton(PrimaryButton(true),
+                                  control == Control::update ? QStringLiteral("立即更新")
+                                                             : QStringLiteral("重试"),
+                                  m_buttons);
         button->setObjectName(control == Control::update ? QStringLiteral("updateButton")
                                                          : QStringLiteral("retryButton"));
         connect(button, &QAbstractButton::clicked, this, [this] { runUpdate(&m_updater); });
         break;
     case Control::updating:
-        button = new PrimaryButton(QStringLiteral("更新中…"), true, m_buttons);
+        button = new StyledButton(PrimaryButton(true), QStringLiteral("更新中…"), m_buttons);
         button->setObjectName(QStringLiteral("updatingButton"));
         break;
     case Control::ok:
-        button = new PrimaryButton(QStringLiteral("好的"), true, m_buttons);
+        button = new StyledButton(PrimaryButton(true), QStringLiteral("好的"), m_buttons);
         button->setObjectName(QStringLiteral("okButton"));
         connect(button, &QAbstractButton::clicked, this,
                 [this] { m_updater.setShowDialog(false); });

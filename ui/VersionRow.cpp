@@ -8,9 +8,13 @@
 
 #include <QCoroTask>
 
-#include "ui/Buttons.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/PrimaryButton.h"
+#include "ui/SecondaryButton.h"
+#include "ui/StyledButton.h"
+#include "ui/TextLabel.h"
 #include "ui/ViewText.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
@@ -69,8 +73,8 @@ VersionRow::VersionRow(Updater &updater, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    QLabel *version = ViewText::label(QStringLiteral("版本 ") + APP_VERSION(), Fonts::system(11),
-                                      Palette::muted(), this);
+    QLabel *version = new TextLabel(QStringLiteral("版本 ") + APP_VERSION(), 11, Palette::muted(),
+                                    QFont::Normal, this);
     version->setObjectName(QStringLiteral("versionLabel"));
     row->addWidget(version);
     row->addStretch(1);
@@ -84,7 +88,7 @@ VersionRow::VersionRow(Updater &updater, QWidget *parent)
     });
     row->addWidget(m_chip);
 
-    m_check = new PlainLinkButton(QStringLiteral("检查更新"), this);
+    m_check = new StyledButton(PlainLinkButton(), QStringLiteral("检查更新"), this);
     m_check->setObjectName(QStringLiteral("checkUpdateButton"));
     m_check->setFont(Fonts::system(11));
     connect(m_check, &QAbstractButton::clicked, this, [this] { checkByHand(&m_updater); });

@@ -5,6 +5,7 @@
 class Updater;
 class QLabel;
 class QPushButton;
+class StyledButton;
 
 // The sidebar line with the running version and either the new-version chip
 // or the link that checks by hand.
@@ -21,5 +22,5 @@ private:
 
     Updater &m_updater;
     QPushButton *m_chip = nullptr;
-    QPushButton *m_check = nullptr;
+    StyledButton *m_check = nullptr;
 };

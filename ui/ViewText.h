@@ -2,17 +2,21 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLabel>
 #include <QString>
 
-// Small helpers for the text labels every view builds.
+class QWidget;
+class TextLabel;
+
+// Small helpers for the text labels the views build.
 namespace ViewText {
 
-// A one-line label in the font and colour.
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
-// A label that wraps onto as many lines as it needs and is never cut.
-QLabel *wrapping(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
-void setColor(QWidget *widget, const QColor &color);
-QColor withAlpha(QColor color, double alpha);
+// A label that wraps onto as many lines as it needs and is never cut: its
+// width is what the column gives, its height follows the wrapped text.
+TextLabel *wrapping(const QString &text, qreal size, const QColor &color, QFont::Weight weight,
+                    QWidget *parent);
+// A one-line label in the monospaced system font.
+TextLabel *monospace(const QString &text, qreal size, const QColor &color, QWidget *parent);
+// Sets the colour a widget draws its text with.
+void paint(QWidget *widget, const QColor &color);
 
 } // namespace ViewText

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-// Widget tests need a QApplication; like every test process they run in a
-// fresh temporary home, set before Qt or any test reads HOME.
+#include "ui/Fonts.h"
+
+// The widget tests' own entry: a QApplication on the off-screen platform, in
+// a fresh temporary home folder, with the application font of the window.
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
@@ -12,7 +14,6 @@ int main(int argc, char *argv[])
         return 2;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("TMPDIR", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     qunsetenv("QORVEX_SITE");
     qunsetenv("QORVEX_SNAPSHOT");
     for (const char *proxy :
@@ -22,8 +23,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("qorvex-tests"));
-    QApplication::setApplicationName(QStringLiteral("ui-tests"));
+    Fonts::installApplicationFont();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
