@@ -1,7 +1,13 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
 #include "devmodes/SelfTest.h"
+#include "devmodes/Snapshot.h"
+#include "main/AppHooks.h"
+#include "main/MainWindow.h"
+#include "main/StartupMode.h"
+#include "ui/Fonts.h"
 #include "updater/TestInstall.h"
 
 int main(int argc, char *argv[])
@@ -19,7 +25,23 @@ int main(int argc, char *argv[])
         return TestInstall::run(environment);
     }
 
-    QCoreApplication app(argc, argv);
+    const std::optional<QString> snapshot = StartupMode::snapshotFolder(environment);
+    if (snapshot)
+        StartupMode::renderOffscreenWithoutDisplay(environment);
+
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qorvex-toolbox"));
-    return 0;
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("qorvex 工具箱"));
+    Fonts::installApplicationFont();
+    AppHooks::install();
+
+    if (snapshot) {
+        Snapshot::render(*snapshot);
+        return 0;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(true);
+    MainWindow window;
+    window.show();
+    return QApplication::exec();
 }

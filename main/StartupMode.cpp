@@ -1,0 +1,21 @@
+#include "main/StartupMode.h"
+
+namespace StartupMode {
+
+std::optional<QString> snapshotFolder(const QProcessEnvironment &environment)
+{
+    const QString name = QStringLiteral("QORVEX_SNAPSHOT");
+    if (!environment.contains(name))
+        return std::nullopt;
+    return environment.value(name);
+}
+
+void renderOffscreenWithoutDisplay(const QProcessEnvironment &environment)
+{
+    const bool display = !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+                         !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    if (!display && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace StartupMode

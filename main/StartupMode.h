@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// The developer runs chosen from the environment before anything else exists.
+namespace StartupMode {
+
+// The folder the snapshot mode writes into: QORVEX_SNAPSHOT's value, the
+// empty text included, whenever the variable is present.
+std::optional<QString> snapshotFolder(const QProcessEnvironment &environment);
+
+// The snapshot mode needs no display: without one, Qt renders off screen.
+void renderOffscreenWithoutDisplay(const QProcessEnvironment &environment);
+
+} // namespace StartupMode
