@@ -1,4 +1,8 @@
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -37,6 +41,122 @@ TEST(StartupSwitchTest, SelfTestRunsHeadlessAndWins)
     EXPECT_FALSE(QDir(temp.file(QStringLiteral("shots"))).exists());
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
+}
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+};
+
+// The built executable with only the given developer variables set, no
+// display, and its temporary folder and home inside the test's folder.
+Run runToolbox(const TempHome &temp, const QList<QPair<QString, QString>> &variables,
+               const QString &workingFolder = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QORVEX_SELFTEST",
+          "QORVEX_TEST_INSTALL_DMG", "QORVEX_TEST_INSTALL_VERSION", "QORVEX_SNAPSHOT"})
+        env.remove(QString::fromUtf8(name));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("HOME"), temp.file(QStringLiteral("home")));
+    // Nothing may reach the network: the demo model's settings request fails at once.
+    env.insert(QStringLiteral("QORVEX_SITE"), QStringLiteral("http://127.0.0.1:9"));
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(QORVEX_TOOLBOX_EXECUTABLE), {});
+    if (!process.waitForFinished(25000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+const QStringList screenNames = {
+    QStringLiteral("1-login"),         QStringLiteral("2-desktop"),
+    QStringLiteral("3-claude-code"),   QStringLiteral("4-codex"),
+    QStringLiteral("5-keys"),          QStringLiteral("6-purchase"),
+    QStringLiteral("7-update"),        QStringLiteral("8-update-downloading"),
+    QStringLiteral("9-update-manual"),
+};
+
+QString wroteLines()
+{
+    QString lines;
+    for (const QString &name : screenNames)
+        lines += QStringLiteral("wrote ") + name + QStringLiteral(".png\n");
+    return lines;
+}
+
+// Any other value of QORVEX_SELFTEST than exactly "1" is ignored: the test
+// installation runs instead and reports the missing image.
+TEST(StartupSwitchTest, OnlyExactlyOneSelectsTheSelfTest)
+{
+    TempHome temp;
+    const QString missing = temp.file(QStringLiteral("missing.dmg"));
+    for (const QString &value :
+         {QStringLiteral("true"), QStringLiteral("01"), QStringLiteral(" 1"), QString()}) {
+        const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SELFTEST"), value},
+                                          {QStringLiteral("QORVEX_TEST_INSTALL_DMG"), missing}});
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(value);
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("install failed: "))) << qPrintable(run.out);
+        EXPECT_EQ(run.out.count(u'\n'), 1) << qPrintable(run.out);
+        EXPECT_FALSE(run.out.contains(QStringLiteral("==")));
+    }
+}
+
+// The snapshot mode needs no display; a missing folder gets every line and no file.
+TEST(StartupSwitchTest, SnapshotIntoMissingFolderPrintsEveryLine)
+{
+    TempHome temp;
+    const QString folder = temp.file(QStringLiteral("no/such/folder"));
+    const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), folder}});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, wroteLines());
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+// Present but empty still selects the snapshot mode: the files land where an
+// empty path leads, the working folder.
+TEST(StartupSwitchTest, SnapshotWithEmptyValueWritesIntoTheWorkingFolder)
+{
+    TempHome temp;
+    QDir().mkpath(temp.file(QStringLiteral("work")));
+    const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), QString()}},
+                               temp.file(QStringLiteral("work")));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, wroteLines());
+    EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("work/9-update-manual.png"))));
+}
+
+// Nine PNG files at twice the point size: the window screens 1040 × 720
+// points, the sheets 440 points wide; a file of an earlier run is replaced.
+TEST(StartupSwitchTest, SnapshotWritesNineScreensAtScaleTwo)
+{
+    TempHome temp;
+    const QString folder = temp.file(QStringLiteral("shots"));
+    temp.write(QStringLiteral("shots/1-login.png"), "stale");
+    const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), folder}});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, wroteLines());
+    for (const QString &name : screenNames) {
+        const QImage image(QDir(folder).filePath(name + QStringLiteral(".png")));
+        ASSERT_FALSE(image.isNull()) << qPrintable(name);
+        if (name.front() <= u'6') {
+            EXPECT_EQ(image.size(), QSize(2080, 1440)) << qPrintable(name);
+        } else {
+            EXPECT_EQ(image.width(), 880) << qPrintable(name);
+            EXPECT_GT(image.height(), 200) << qPrintable(name);
+        }
+    }
 }
 
 } // namespace
