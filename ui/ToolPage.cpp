@@ -11,16 +11,13 @@
 #include "account/AppModel.h"
 #include "ui/BaseCard.h"
 #include "ui/ClearWidgets.h"
-#include "ui/EmptyKeysCard.h"
 #include "ui/EnvWarning.h"
 #include "ui/Fonts.h"
 #include "ui/InfoCard.h"
-#include "ui/KeyCard.h"
-#include "ui/LoginCard.h"
 #include "ui/PageHeader.h"
 #include "ui/PageScroll.h"
 #include "ui/Palette.h"
-#include "ui/PasteKeyRow.h"
+#include "ui/PendingKeyViews.h"
 #include "ui/PlainLinkButton.h"
 #include "ui/PrimaryButton.h"
 #include "ui/SecondaryButton.h"
@@ -83,6 +80,10 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     , m_tool(tool)
 {
     setObjectName(QStringLiteral("toolPage"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Palette::pageBG());
+    setPalette(background);
     const ToolStatus current = status();
 
     auto *page = stack(this, 0);
@@ -134,7 +135,7 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     m_column->addWidget(new PasteKeyRow(m_model, tool, content));
     m_column->addStretch(1);
 
-    page->addWidget(new PageScroll(content, this), 1);
+    page->addWidget(new PageScroll(content, SNAPSHOT_MODE(), this), 1);
 
     connect(&m_model, &AppModel::statusesChanged, this, &ToolPage::onStatuses);
     connect(&m_model, &AppModel::envHitsChanged, this, &ToolPage::updateEnvWarning);
