@@ -120,6 +120,8 @@ void KeyCard::setKey(APIKey key)
 {
     m_key = std::move(key);
     m_name->setText(m_key.name);
+    // The name gives up width last: the texts after it are cut first.
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
     m_group->setText(m_key.groupName);
     m_rate->setText(rateBadgeText(m_key));
     m_rate->setVisible(!m_rate->text().isEmpty());

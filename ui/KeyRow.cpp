@@ -111,6 +111,8 @@ void KeyRow::setKey(APIKey key)
 {
     m_key = std::move(key);
     m_name->setText(m_key.name);
+    // The name gives up width last: the texts after it are cut first.
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
     m_meta->setText(m_key.platformLabel() + QStringLiteral(" · ") + m_key.groupName);
     m_masked->setText(m_key.masked());
     m_status->setText(m_key.statusText());

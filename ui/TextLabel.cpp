@@ -9,6 +9,8 @@ TextLabel::TextLabel(const QString &text, qreal size, const QColor &color, QFont
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    // The colour holds also inside a button, whose children default to ButtonText.
+    setForegroundRole(QPalette::WindowText);
     setFont(Fonts::system(size, weight));
     setColor(color);
     setText(text);
