@@ -2,6 +2,7 @@
 #include <QTcpServer>
 
 #include "account/API.h"
+#include "engine/Settings.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/LoginCard.h"
 #include "ui/Palette.h"
@@ -184,4 +185,14 @@ TEST_F(LoginCardTest, NetworkFailure)
     EXPECT_TRUE(card->error()->startsWith(QStringLiteral("网络连接失败：")))
         << card->error()->toStdString();
     EXPECT_FALSE(model().loggedIn());
+}
+
+// The two links open the site's registration and password pages.
+TEST_F(LoginCardTest, LinksOpenTheSitePages)
+{
+    click(child<QAbstractButton>(card.get(), QStringLiteral("registerLink")));
+    click(child<QAbstractButton>(card.get(), QStringLiteral("forgotPasswordLink")));
+    ASSERT_EQ(platform.opened().size(), 2);
+    EXPECT_EQ(platform.opened()[0].toString(), SITE() + QStringLiteral("/register"));
+    EXPECT_EQ(platform.opened()[1].toString(), SITE() + QStringLiteral("/forgot-password"));
 }
