@@ -155,6 +155,7 @@ struct KeyFailureCase
     const char *name;
     std::function<void(StandInService &)> arrange;
     QString banner;
+    bool logsOut = false;
 };
 
 // A failed key request shows the error's text alone and keeps what was
@@ -181,7 +182,7 @@ TEST_F(AppModelKeysTest, FailedKeyRequest)
              s.expireAccessTokens();
              s.revokeRefreshTokens();
          },
-         QStringLiteral("登录已过期，请重新登录")},
+         QStringLiteral("登录已过期，请重新登录"), true},
     };
     for (const KeyFailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +197,11 @@ TEST_F(AppModelKeysTest, FailedKeyRequest)
         ASSERT_TRUE(model->banner());
         EXPECT_EQ(model->banner()->kind, Banner::Kind::error);
         EXPECT_EQ(model->banner()->text, c.banner);
-        EXPECT_EQ(names(model->keys()), QStringList{QStringLiteral("old")});
-        EXPECT_EQ(model->balance(), 7.0);
+        // Only a login that cannot be renewed ends it, and the keys with it.
+        EXPECT_EQ(model->loggedIn(), !c.logsOut);
+        EXPECT_EQ(names(model->keys()),
+                  c.logsOut ? QStringList() : QStringList{QStringLiteral("old")});
+        EXPECT_EQ(model->balance(), c.logsOut ? std::nullopt : std::optional<double>(7.0));
         EXPECT_FALSE(model->loadingKeys());
         EXPECT_TRUE(service.requestsTo(mePath).isEmpty());
     }

@@ -135,8 +135,10 @@ TEST_F(AppModelSetupTest, ToolsAlreadyConfigured)
 {
     const QString otherKey = keyPrefix() + QStringLiteral("someone-elses-key-000");
     model->writer().apply(Tool::codex, otherKey, std::nullopt, {}, model->adminBase());
-    model->writer().apply(Tool::geminiCli, otherKey, std::nullopt, {},
-                          QStringLiteral("https://other.example"));
+    // Another service's address, written by a writer whose own hosts are not the model's.
+    Writer(home.path())
+        .apply(Tool::geminiCli, otherKey, std::nullopt, {},
+               QStringLiteral("https://other.example"));
     // Claude Code's settings file cannot be written: a folder holds its place.
     ASSERT_TRUE(QDir().mkpath(model->writer().ccSettings()));
 
@@ -195,8 +197,11 @@ TEST_F(AppModelSetupTest, ForcedRunRewrites)
 {
     service.seedKeys();
     awaitTask(model->loadKeys());
-    model->writer().apply(Tool::codex, keyPrefix() + QStringLiteral("someone-elses-key-000"),
-                          std::nullopt, {}, QStringLiteral("https://other.example"));
+    Writer(home.path())
+        .apply(Tool::codex, keyPrefix() + QStringLiteral("someone-elses-key-000"), std::nullopt, {},
+               QStringLiteral("https://other.example"));
+    model->refreshLocal();
+    ASSERT_TRUE(model->statuses().value(Tool::codex).otherHost);
     service.clearRequests();
     awaitTask(model->autoSetupIfNeeded(true));
     EXPECT_TRUE(service.requestsTo(defaultsPath).isEmpty());

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,6 +18,12 @@
 #include "tests/support/Await.h"
 #include "tests/support/UserHomeTest.h"
 #include "tests/support/standin/StandInService.h"
+
+// Texts in failure messages as text, not as a list of UTF-16 units.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A model on a fresh home folder, talking to a fresh stand-in service that it
 // has already asked for its public and toolbox settings.
