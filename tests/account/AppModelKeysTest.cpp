@@ -217,6 +217,35 @@ TEST_F(AppModelKeysTest, LoggedOutLoadsNothing)
     EXPECT_FALSE(model->loadingKeys());
 }
 
+// A logout while the keys or the user object are on their way: the answers
+// of the ended login bring back neither the keys nor the user object that
+// the web pages are given.
+TEST_F(AppModelKeysTest, LogoutDuringTheLoad)
+{
+    using namespace std::chrono_literals;
+    const QJsonObject page{
+        {QStringLiteral("items"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                {QStringLiteral("key"), QStringLiteral("qx-a")}}}}};
+    for (const QString &slow : {keysPath, mePath}) {
+        SCOPED_TRACE(slow.toStdString());
+        logIn();
+        service.clearRequests();
+        service.script("GET", keysPath, Reply::success(page).after(slow == keysPath ? 200ms : 0ms),
+                       1);
+        service.script("GET", mePath, Reply::success(service.user()).after(200ms), 1);
+        QCoro::Task<> load = model->loadKeys();
+        EXPECT_TRUE(model->loadingKeys());
+        ASSERT_TRUE(eventually([&] { return !service.requestsTo(slow).isEmpty(); }));
+        model->logout();
+        awaitTask(std::move(load));
+        EXPECT_TRUE(model->keys().isEmpty());
+        EXPECT_FALSE(model->userJSON());
+        EXPECT_FALSE(model->balance());
+        EXPECT_FALSE(model->loadingKeys());
+    }
+}
+
 struct GroupReplyCase
 {
     const char *name;
