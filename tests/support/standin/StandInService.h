@@ -127,8 +127,11 @@ public:
     QJsonArray &groups() { return m_groups; }
     QJsonObject &publicSettings() { return m_publicSettings; }
     QJsonObject &toolboxSettings() { return m_toolboxSettings; }
-    // The models every known key may use, in reply order.
-    QStringList &models() { return m_models; }
+    // The models the probe lists for an active key of each group, in reply
+    // order: Claude models for the Claude group, GPT models for Codex, and
+    // so on for each tool's group. A key of another group gets none; a key
+    // that is not active gets 403, an unknown one 401.
+    QMap<int, QStringList> &groupModels() { return m_groupModels; }
 
     // --- the self-updater's downloads -------------------------------------
     // The manifest served at "/download/toolbox-latest.json"; 404 while empty.
@@ -150,6 +153,7 @@ private:
     Reply createDefaultKeys();
     static Reply accountDisabled();
     Reply modelsProbe(const Request &request) const;
+    static QMap<int, QStringList> defaultGroupModels();
     QJsonObject loginReply();
     QString makeAccessToken();
     std::optional<QJsonObject> groupByID(int id) const;
@@ -179,7 +183,7 @@ private:
     QJsonArray m_groups;
     QJsonObject m_publicSettings;
     QJsonObject m_toolboxSettings;
-    QStringList m_models;
+    QMap<int, QStringList> m_groupModels;
     QJsonObject m_manifest;
     QMap<QString, QByteArray> m_downloads;
 };
