@@ -236,7 +236,7 @@ TEST_F(AppModelKeysTest, LogoutDuringTheLoad)
         service.script("GET", mePath, Reply::success(service.user()).after(200ms), 1);
         QCoro::Task<> load = model->loadKeys();
         EXPECT_TRUE(model->loadingKeys());
-        ASSERT_TRUE(eventually([&] { return !service.requestsTo(slow).isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(slow).isEmpty(); }));
         model->logout();
         awaitTask(std::move(load));
         EXPECT_TRUE(model->keys().isEmpty());
