@@ -6,7 +6,7 @@
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/AddressChip.h"
-#include "ui/CapsuleLabel.h"
+#include "ui/BadgeLabel.h"
 #include "ui/Palette.h"
 
 class BaseCardTest : public ViewTest
@@ -24,7 +24,7 @@ protected:
         m_card.reset();
         ViewTest::TearDown();
     }
-    CapsuleLabel *badge() { return child<CapsuleLabel>(m_card.get(), QStringLiteral("baseBadge")); }
+    BadgeLabel *badge() { return child<BadgeLabel>(m_card.get(), QStringLiteral("baseBadge")); }
     QLineEdit *field() { return child<QLineEdit>(m_card.get(), QStringLiteral("baseField")); }
     QAbstractButton *button(const QString &name)
     {
@@ -53,7 +53,7 @@ TEST_F(BaseCardTest, BadgeAndReset)
               QStringLiteral("https://relay.example.org"));
     renderWidget(&shown, QStringLiteral("BaseCard-custom"), {700, 0});
     model().setBanner(std::nullopt);
-    click(button(QStringLiteral("resetBaseButton")));
+    clickCentre(button(QStringLiteral("resetBaseButton")));
     EXPECT_EQ(badge()->text(), QStringLiteral("默认"));
     EXPECT_FALSE(model().banner().has_value());
 }
@@ -82,7 +82,7 @@ TEST_F(BaseCardTest, ChoiceChips)
     makeModel();
     ASSERT_FALSE(model().adminEndpoints().isEmpty());
     BaseCard &shown = card(Tool::codex);
-    click(button(QStringLiteral("editBaseButton")));
+    clickCentre(button(QStringLiteral("editBaseButton")));
     EXPECT_TRUE(editing());
     EXPECT_FALSE(shows(&shown, QStringLiteral("editBaseButton")));
     EXPECT_FALSE(shows(&shown, QStringLiteral("baseFooter")));
@@ -93,7 +93,7 @@ TEST_F(BaseCardTest, ChoiceChips)
     EXPECT_TRUE(chips[0]->isSelected());
 
     const Endpoint endpoint = model().adminEndpoints().last();
-    click(chips.last());
+    clickCentre(chips.last());
     EXPECT_EQ(field()->text(), endpoint.url);
     EXPECT_TRUE(chips.last()->isSelected());
     EXPECT_FALSE(chips[0]->isSelected());
@@ -103,7 +103,7 @@ TEST_F(BaseCardTest, ChoiceChips)
     EXPECT_FALSE(model().isCustomBase(Tool::codex));
     renderWidget(&shown, QStringLiteral("BaseCard-editing"), {700, 0});
 
-    click(button(QStringLiteral("cancelBaseButton")));
+    clickCentre(button(QStringLiteral("cancelBaseButton")));
     EXPECT_FALSE(editing());
 }
 
@@ -116,9 +116,9 @@ TEST_F(BaseCardTest, SavingAddresses)
     EXPECT_TRUE(child<QLabel>(&card(Tool::grokBuild), QStringLiteral("baseHint"))
                     ->text()
                     .endsWith(QStringLiteral("），工具箱会自动加上 /v1。")));
-    click(button(QStringLiteral("editBaseButton")));
+    clickCentre(button(QStringLiteral("editBaseButton")));
     field()->setText(QStringLiteral("abc"));
-    click(button(QStringLiteral("saveBaseButton")));
+    clickCentre(button(QStringLiteral("saveBaseButton")));
     ASSERT_TRUE(waitUntil([&] { return model().banner().has_value(); }));
     EXPECT_EQ(model().banner()->kind, Banner::Kind::error);
     EXPECT_TRUE(editing());
@@ -130,9 +130,9 @@ TEST_F(BaseCardTest, SavingAddresses)
     EXPECT_EQ(model().base(Tool::grokBuild), QStringLiteral("https://relay.example.org"));
     EXPECT_EQ(badge()->text(), QStringLiteral("自定义"));
 
-    click(button(QStringLiteral("editBaseButton")));
+    clickCentre(button(QStringLiteral("editBaseButton")));
     field()->clear();
-    click(button(QStringLiteral("saveBaseButton")));
+    clickCentre(button(QStringLiteral("saveBaseButton")));
     ASSERT_TRUE(waitUntil([&] { return !editing(); }));
     EXPECT_EQ(badge()->text(), QStringLiteral("默认"));
 }

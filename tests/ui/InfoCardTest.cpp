@@ -52,19 +52,19 @@ TEST_F(InfoCardTest, MissingToolActions)
               QStringLiteral("一键安装 Claude Code"));
     EXPECT_EQ(child<QLabel>(&card(Tool::claudeCode), QStringLiteral("installNote"))->text(),
               QStringLiteral("还没有安装"));
-    click(button(QStringLiteral("installButton")));
+    clickCentre(button(QStringLiteral("installButton")));
     EXPECT_EQ(platform.scripts().size(), 1);
     EXPECT_TRUE(
         bannerText(model()).startsWith(QStringLiteral("已在「终端」里开始安装 Claude Code")));
 
     model().setBanner(std::nullopt);
     card(Tool::claudeDesktop);
-    click(button(QStringLiteral("downloadButton")));
+    clickCentre(button(QStringLiteral("downloadButton")));
     ASSERT_EQ(platform.opened().size(), 1);
     EXPECT_EQ(platform.opened().first().toString(), Tools::downloadURL(Tool::claudeDesktop));
     EXPECT_FALSE(model().banner().has_value());
 
-    click(button(QStringLiteral("recheckButton")));
+    clickCentre(button(QStringLiteral("recheckButton")));
     ASSERT_TRUE(waitUntil([&] { return model().banner().has_value(); }));
     EXPECT_TRUE(bannerText(model()).startsWith(QStringLiteral("还是没检测到 Claude")));
 }
@@ -92,9 +92,9 @@ TEST_F(InfoCardTest, LaunchRevealAndLastApplied)
     EXPECT_TRUE(child<QLabel>(&card(Tool::claudeDesktop), QStringLiteral("lastApplied"))
                     ->text()
                     .startsWith(QStringLiteral("上次由工具箱应用：")));
-    click(button(QStringLiteral("launchButton")));
+    clickCentre(button(QStringLiteral("launchButton")));
     EXPECT_TRUE(bannerText(model()).startsWith(QStringLiteral("已打开 Claude 桌面版")));
-    click(button(QStringLiteral("revealButton")));
+    clickCentre(button(QStringLiteral("revealButton")));
     EXPECT_EQ(platform.revealed().size(), 1);
 }
 
@@ -107,20 +107,20 @@ TEST_F(InfoCardTest, RestoreAsksFirst)
     InfoCard &shown = card(Tool::claudeCode);
     renderWidget(&shown, QStringLiteral("InfoCard-connected"), {700, 0});
 
-    click(button(QStringLiteral("restoreButton")));
+    clickCentre(button(QStringLiteral("restoreButton")));
     auto *box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("恢复 Claude Code 的配置？"));
     EXPECT_EQ(box->informativeText(),
               QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
-    click(child<QPushButton>(box, QStringLiteral("cancelRestoreButton")));
+    clickCentre(child<QPushButton>(box, QStringLiteral("cancelRestoreButton")));
     spin(std::chrono::milliseconds(50));
     EXPECT_TRUE(model().statuses().value(Tool::claudeCode).connected);
 
-    click(button(QStringLiteral("restoreButton")));
+    clickCentre(button(QStringLiteral("restoreButton")));
     box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
     ASSERT_NE(box, nullptr);
-    click(child<QPushButton>(box, QStringLiteral("confirmRestoreButton")));
+    clickCentre(child<QPushButton>(box, QStringLiteral("confirmRestoreButton")));
     EXPECT_TRUE(waitUntil([&] { return !model().statuses().value(Tool::claudeCode).connected; }));
 }
 
@@ -143,6 +143,6 @@ TEST_F(InfoCardTest, EnvironmentWarning)
     EXPECT_TRUE(
         hits[0]->text().startsWith(QStringLiteral("~/.zshrc 第 2 行：export ANTHROPIC_BASE_URL")));
     EXPECT_TRUE(hits[1]->text().startsWith(QStringLiteral("~/.zshrc 第 4 行：")));
-    click(child<QAbstractButton>(&warning, QStringLiteral("fixShellEnvButton")));
+    clickCentre(child<QAbstractButton>(&warning, QStringLiteral("fixShellEnvButton")));
     EXPECT_TRUE(waitUntil([&] { return model().envHits().isEmpty(); }));
 }

@@ -114,7 +114,7 @@ TEST_F(RootViewTest, Banners)
               QStringLiteral("bannerSymbol"));
     renderWidget(&view, QStringLiteral("RootView-banner"), {1040, 720});
 
-    click(child<QAbstractButton>(view.bannerView(), QStringLiteral("bannerClose")));
+    clickCentre(child<QAbstractButton>(view.bannerView(), QStringLiteral("bannerClose")));
     EXPECT_FALSE(model().banner().has_value());
     EXPECT_EQ(view.bannerView(), nullptr);
 }

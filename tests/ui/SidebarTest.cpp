@@ -6,7 +6,7 @@
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/AccountFooter.h"
-#include "ui/CapsuleLabel.h"
+#include "ui/BadgeLabel.h"
 #include "ui/ElidedLabel.h"
 #include "ui/SidebarRow.h"
 #include "updater/Updater.h"
@@ -72,7 +72,7 @@ TEST_F(SidebarTest, BadgesAndQuickActions)
 
     // The pill starts the download and leaves the page as it is.
     const Page before = model().page();
-    click(pill);
+    clickCentre(pill);
     EXPECT_EQ(platform.opened().size(), 1);
     EXPECT_EQ(model().page(), before);
 }
@@ -83,14 +83,14 @@ TEST_F(SidebarTest, SelectionFollowsThePage)
     makeModel();
     Sidebar &shown = sidebar();
     EXPECT_TRUE(toolRow(Tool::claudeCode)->isSelected());
-    click(toolRow(Tool::codex));
+    clickCentre(toolRow(Tool::codex));
     EXPECT_EQ(model().page(), Page::ofTool(Tool::codex));
     EXPECT_TRUE(toolRow(Tool::codex)->isSelected());
     EXPECT_FALSE(toolRow(Tool::claudeCode)->isSelected());
     model().setPage(Page::keys());
     EXPECT_TRUE(child<SidebarRow>(&shown, QStringLiteral("keysRow"))->isSelected());
     EXPECT_FALSE(toolRow(Tool::codex)->isSelected());
-    click(child<SidebarRow>(&shown, QStringLiteral("webRow_docs")));
+    clickCentre(child<SidebarRow>(&shown, QStringLiteral("webRow_docs")));
     EXPECT_EQ(model().page(), Page::ofWeb(WebPage::docs));
     EXPECT_TRUE(shown.row(Page::ofWeb(WebPage::docs))->isSelected());
 }

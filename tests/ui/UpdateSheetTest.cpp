@@ -97,7 +97,7 @@ TEST_F(UpdateSheetTest, EveryPhase)
     EXPECT_GE(manual->height(), 2 * manual->fontMetrics().height());
     EXPECT_EQ(controls(sheet, true), QStringList{QStringLiteral("okButton")});
     renderWidget(&sheet, QStringLiteral("UpdateSheet-manual"));
-    click(child<QAbstractButton>(&sheet, QStringLiteral("okButton")));
+    clickCentre(child<QAbstractButton>(&sheet, QStringLiteral("okButton")));
     EXPECT_FALSE(updater.showDialog());
 }
 
@@ -132,7 +132,7 @@ TEST_F(UpdateSheetTest, VersionRow)
 
     service.script("GET", QStringLiteral("/download/toolbox-latest.json"),
                    StandInService::Reply::raw(404, "no").after(std::chrono::milliseconds(300)));
-    click(link);
+    clickCentre(link);
     ASSERT_TRUE(waitUntil([&] { return checking.checking(); }));
     EXPECT_EQ(link->text(), QStringLiteral("检查中…"));
     EXPECT_FALSE(link->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(UpdateSheetTest, VersionRow)
     EXPECT_FALSE(shows(&row, QStringLiteral("checkUpdateButton")));
     EXPECT_EQ(chip->text(), QStringLiteral("有新版本 2.4.0"));
     renderWidget(&row, QStringLiteral("VersionRow-chip"), {220, 0});
-    click(chip);
+    clickCentre(chip);
     EXPECT_EQ(checking.phase(), Updater::Phase::idle());
     EXPECT_TRUE(checking.showDialog());
 }

@@ -1,43 +1,76 @@
 #pragma once
 
+#include <ostream>
+
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "account/APIKey.h"
 #include "account/AppModel.h"
+#include "account/Session.h"
 #include "engine/Tool.h"
 #include "tests/account/ModelFixture.h"
 #include "tests/support/Await.h"
+#include "tests/ui/Render.h"
 
-// A real model over a temporary home and the stand-in service, with helpers
-// that put a tool into each state a user meets: missing, installed, connected,
-// pointing at another service, or with a key the application sealed.
+// Readable failures: QString printed as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A real model over a fresh home, talking to the stand-in service, for views.
 class ViewTest : public ModelTest
 {
 protected:
-    // The child with the object name; fails the test when it is missing.
-    template <typename T = QWidget> static T *child(const QObject *parent, const QString &name)
+    // A model logged in to the stand-in without the login card; its keys
+    // are loaded.
+    AppModel &loggedInModel()
     {
-        T *found = parent->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << "no child " << name.toStdString();
+        AppModel &model = makeModel();
+        const auto [access, refresh] = service.issueTokens();
+        model.setSession(Session{access, refresh, service.account().email});
+        awaitTask(model.loadKeys());
+        return model;
+    }
+
+    template <typename T = QWidget> static T *child(const QWidget *root, const QString &name)
+    {
+        T *found = root->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+
+    static void click(QAbstractButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+
+    // The widget would be seen if its window were shown.
+    static bool shown(const QWidget *widget)
+    {
+        return widget && widget->isVisibleTo(widget->window());
     }
 
     // A child that is there and not hidden inside its parent.
     static bool shows(const QWidget *parent, const QString &name)
     {
         const auto *found = parent->findChild<QWidget *>(name);
-        return found && found->isVisibleTo(const_cast<QWidget *>(parent));
+        return found && found->isVisibleTo(parent);
     }
 
-    static void click(QAbstractButton *button)
+    // Clicks the middle of the button, where every row and chip takes clicks.
+    static void clickCentre(QAbstractButton *button)
     {
         ASSERT_NE(button, nullptr);
-        button->click();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         QCoreApplication::processEvents();
     }
 
@@ -45,6 +78,8 @@ protected:
     // folder, or its command in ~/.local/bin (then re-probed).
     void install(Tool tool)
     {
+        // The start-up probe must not land after the one that sees the tool.
+        EXPECT_TRUE(waitUntil([&] { return !model().cliInstalled().isEmpty(); }));
         if (const std::optional<QString> id = Tools::bundleID(tool)) {
             const QString contents = Tools::title(tool) + QStringLiteral(".app/Contents/");
             apps.write(contents + QStringLiteral("Info.plist"),
@@ -61,7 +96,8 @@ protected:
                 home.write(QStringLiteral(".local/bin/") + *Tools::cliName(tool), "#!/bin/sh\n");
             QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        refresh(!Tools::bundleID(tool));
+        model().refreshLocal();
+        EXPECT_TRUE(waitUntil([&] { return model().isInstalled(tool); }));
     }
 
     // Re-reads the local state; waits for the command-line probe to report a
@@ -72,6 +108,8 @@ protected:
         bool probed = false;
         const auto connection =
             QObject::connect(&m, &AppModel::cliInstalledChanged, [&probed] { probed = true; });
+        // Until the first probe ends every command tool counts as installed.
+        probeChanges = probeChanges || m.cliInstalled().isEmpty();
         m.refreshLocal();
         if (probeChanges) {
             EXPECT_TRUE(waitUntil([&] { return probed; }));
