@@ -12,7 +12,7 @@
 #include "engine/Address.h"
 #include "engine/Settings.h"
 #include "ui/AddressChip.h"
-#include "ui/CapsuleLabel.h"
+#include "ui/BadgeLabel.h"
 #include "ui/Card.h"
 #include "ui/ClearWidgets.h"
 #include "ui/FlowRow.h"
@@ -112,7 +112,7 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     m_current->setObjectName(QStringLiteral("currentBase"));
     m_current->setTextInteractionFlags(Qt::TextSelectableByMouse);
     header->addWidget(m_current);
-    m_badge = new CapsuleLabel(QString(), Fonts::system(10.5, QFont::DemiBold), card);
+    m_badge = new BadgeLabel(QString(), Fonts::system(10.5, QFont::DemiBold), card);
     m_badge->setObjectName(QStringLiteral("baseBadge"));
     header->addWidget(m_badge);
     header->addStretch(1);

@@ -8,7 +8,7 @@
 #include "engine/ToolStatus.h"
 
 class AppModel;
-class CapsuleLabel;
+class BadgeLabel;
 class QLabel;
 class QLineEdit;
 class StyledButton;
@@ -47,7 +47,7 @@ private:
     bool m_editing = false;
 
     QLabel *m_current = nullptr;
-    CapsuleLabel *m_badge = nullptr;
+    BadgeLabel *m_badge = nullptr;
     StyledButton *m_reset = nullptr;
     StyledButton *m_edit = nullptr;
     QLabel *m_configuredNote = nullptr;

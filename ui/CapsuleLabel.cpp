@@ -1,24 +1,25 @@
 #include "ui/CapsuleLabel.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
-#include "ui/ViewText.h"
+#include "ui/Fonts.h"
 
-CapsuleLabel::CapsuleLabel(const QString &text, const QFont &font, QWidget *parent)
-    : QLabel(text, parent)
+CapsuleLabel::CapsuleLabel(const QString &text, qreal size, const QColor &textColor,
+                           const QColor &fill, QMargins padding, QWidget *parent)
+    : QLabel(parent)
+    , m_fill(fill)
 {
     setTextFormat(Qt::PlainText);
-    setFont(font);
-    setContentsMargins(6, 2, 6, 2);
-    setAlignment(Qt::AlignCenter);
+    // The colour holds also inside a button, whose children default to ButtonText.
+    setForegroundRole(QPalette::WindowText);
+    setFont(Fonts::system(size));
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, textColor);
+    setPalette(colours);
+    setContentsMargins(padding);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void CapsuleLabel::setColors(const QColor &text, const QColor &fill)
-{
-    ViewText::paint(this, text);
-    m_fill = fill;
-    update();
+    setText(text);
 }
 
 void CapsuleLabel::paintEvent(QPaintEvent *event)
@@ -26,10 +27,10 @@ void CapsuleLabel::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
+        QPainterPath path;
         const qreal radius = height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        path.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(path, m_fill);
     }
     QLabel::paintEvent(event);
 }

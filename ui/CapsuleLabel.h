@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QColor>
 #include <QLabel>
 
-// A short one-line text on a filled capsule: the badges of the address card
-// and the sidebar.
+// A short text on a filled capsule: the group name of a key card.
 class CapsuleLabel final : public QLabel
 {
     Q_OBJECT
 
 public:
-    CapsuleLabel(const QString &text, const QFont &font, QWidget *parent = nullptr);
+    CapsuleLabel(const QString &text, qreal size, const QColor &textColor, const QColor &fill,
+                 QMargins padding, QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(CapsuleLabel)
-
-    void setColors(const QColor &text, const QColor &fill);
-    const QColor &fill() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

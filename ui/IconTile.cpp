@@ -1,27 +1,29 @@
 #include "ui/IconTile.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
 #include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
 
-IconTile::IconTile(const QString &symbol, QWidget *parent)
+IconTile::IconTile(const QString &symbol, qreal symbolSize, const QColor &symbolColor, int side,
+                   qreal cornerRadius, const QColor &fill, QWidget *parent)
     : QWidget(parent)
-    , m_symbol(symbol)
+    , m_symbol(new SymbolLabel(symbol, symbolSize, symbolColor))
+    , m_cornerRadius(cornerRadius)
+    , m_fill(fill)
 {
-    setFixedSize(42, 42);
+    setFixedSize(side, side);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_symbol, 0, Qt::AlignCenter);
 }
 
 void IconTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::brandSoft());
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    painter.setPen(Palette::brand());
-    painter.setFont(Symbols::font(20));
-    painter.drawText(rect(), Qt::AlignCenter, Symbols::text(m_symbol));
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    painter.fillPath(path, m_fill);
 }

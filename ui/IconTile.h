@@ -1,20 +1,28 @@
 #pragma once
 
-#include <QString>
+#include <QColor>
 #include <QWidget>
 
-// A tool's symbol centred on a soft rounded square: the icon of a card.
+class SymbolLabel;
+
+// A symbol centred on a square rounded tile: the key tile of a key card,
+// the tool's tile of the information card.
 class IconTile final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit IconTile(const QString &symbol, QWidget *parent = nullptr);
+    IconTile(const QString &symbol, qreal symbolSize, const QColor &symbolColor, int side,
+             qreal cornerRadius, const QColor &fill, QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(IconTile)
+
+    SymbolLabel *symbolLabel() const { return m_symbol; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_symbol;
+    SymbolLabel *m_symbol = nullptr;
+    qreal m_cornerRadius = 0;
+    QColor m_fill;
 };

@@ -65,7 +65,9 @@ InfoCard::InfoCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    row->addWidget(new IconTile(Tools::symbol(tool), card), 0, Qt::AlignTop);
+    row->addWidget(
+        new IconTile(Tools::symbol(tool), 20, Palette::brand(), 42, 10, Palette::brandSoft(), card),
+        0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(8);

@@ -12,6 +12,7 @@
 #include "account/AppModel.h"
 #include "ui/BannerView.h"
 #include "ui/ClearWidgets.h"
+#include "ui/CreateKeySheet.h"
 #include "ui/KeysPage.h"
 #include "ui/Palette.h"
 #include "ui/Sidebar.h"

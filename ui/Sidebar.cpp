@@ -74,7 +74,6 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *rows = new QWidget;
-    rows->setAutoFillBackground(false);
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -93,6 +92,8 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
             addRow(rows, Page::ofWeb(web), WebPages::title(web), WebPages::symbol(web)));
     list->addStretch(1);
     scroll->setWidget(rows);
+    // Set after setWidget, which turns it on: the sidebar paints its own colour.
+    rows->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto *version = new VersionRow(updater, this);

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/CapsuleLabel.h"
+#include "ui/BadgeLabel.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -52,7 +52,7 @@ SidebarRow::SidebarRow(const QString &title, const QString &symbol, QWidget *par
     row->addWidget(m_title, 1);
     row->addSpacing(4);
 
-    m_badge = new CapsuleLabel(QString(), Fonts::system(10.5, QFont::DemiBold), this);
+    m_badge = new BadgeLabel(QString(), Fonts::system(10.5, QFont::DemiBold), this);
     m_badge->setObjectName(QStringLiteral("rowBadge"));
     m_badge->setColors(Palette::ok(), Palette::okSoft());
     m_badge->hide();

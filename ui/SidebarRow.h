@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-class CapsuleLabel;
+class BadgeLabel;
 class ElidedLabel;
 class QLabel;
 class QPushButton;
@@ -51,7 +51,7 @@ private:
     bool m_hover = false;
     SymbolLabel *m_icon = nullptr;
     ElidedLabel *m_title = nullptr;
-    CapsuleLabel *m_badge = nullptr;
+    BadgeLabel *m_badge = nullptr;
     QPushButton *m_pill = nullptr;
     SymbolLabel *m_arrow = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "account/AppModel.h"
 #include "ui/BaseCard.h"
 #include "ui/ClearWidgets.h"
+#include "ui/CreateKeySheet.h"
 #include "ui/EmptyKeysCard.h"
 #include "ui/EnvWarning.h"
 #include "ui/Fonts.h"
@@ -83,6 +84,10 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     , m_tool(tool)
 {
     setObjectName(QStringLiteral("toolPage"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Palette::pageBG());
+    setPalette(background);
     const ToolStatus current = status();
 
     auto *page = stack(this, 0);
@@ -134,7 +139,7 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     m_column->addWidget(new PasteKeyRow(m_model, tool, content));
     m_column->addStretch(1);
 
-    page->addWidget(new PageScroll(content, this), 1);
+    page->addWidget(new PageScroll(content, SNAPSHOT_MODE(), this), 1);
 
     connect(&m_model, &AppModel::statusesChanged, this, &ToolPage::onStatuses);
     connect(&m_model, &AppModel::envHitsChanged, this, &ToolPage::updateEnvWarning);

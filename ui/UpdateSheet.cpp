@@ -158,7 +158,6 @@ void UpdateSheet::rebuildHeader()
             Qt::AlignTop);
         QLabel *text = ViewText::wrapping(note, 13, Palette::ink(), QFont::Normal, m_notes);
         text->setObjectName(QStringLiteral("updateNote"));
-        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         text->setFixedWidth(440 - 48 - 24 - 20);
         line->addWidget(text, 1);
         panel->addLayout(line);
@@ -221,7 +220,6 @@ void UpdateSheet::rebuildStatus()
             ViewText::wrapping(phase.message(), 12.5, failed ? Palette::danger() : Palette::warn(),
                                QFont::Normal, m_status);
         text->setObjectName(QStringLiteral("updateStatusText"));
-        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         text->setFixedWidth(textWidth);
         layout->addWidget(text);
         break;

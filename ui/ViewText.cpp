@@ -8,7 +8,11 @@ TextLabel *ViewText::wrapping(const QString &text, qreal size, const QColor &col
 {
     auto *label = new TextLabel(text, size, color, weight, parent);
     label->setWrapping(true);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // Keeps the height-for-width flag that wrapping set, so layouts ask for
+    // the height at the width they give.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     return label;
 }
 
