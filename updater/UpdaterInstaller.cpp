@@ -140,8 +140,9 @@ QString Updater::run(const QString &tool, const QStringList &arguments)
 
 void Updater::relaunch(const QString &application)
 {
-    InstallPlatform::current().startAfterExit(application, QCoreApplication::applicationPid());
-    QCoreApplication::quit();
+    const InstallPlatform &platform = InstallPlatform::current();
+    platform.startAfterExit(application, QCoreApplication::applicationPid());
+    platform.terminateApplication();
 }
 
 void Updater::cleanupStaged()

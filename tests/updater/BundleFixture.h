@@ -45,6 +45,8 @@ public:
     std::optional<QString> diskImageToolPath;
     bool unreplaceable = false;
     mutable QStringList openedImages;
+    mutable QStringList relaunched; // the applications startAfterExit was asked for
+    mutable int terminations = 0;
 
     QString runningApplication() const override { return application; }
     QString diskImageTool() const override
@@ -56,6 +58,12 @@ public:
         return unreplaceable || InstallPlatform::isUnreplaceable(app);
     }
     void openImage(const QString &image) const override { openedImages.append(image); }
+    bool startAfterExit(const QString &app, qint64) const override
+    {
+        relaunched.append(app);
+        return true;
+    }
+    void terminateApplication() const override { ++terminations; }
 };
 
 // Installs a platform for the scope of a test.
