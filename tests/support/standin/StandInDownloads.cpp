@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHostAddress>
-#include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -183,28 +182,27 @@ void StandInDownloads::respond(QSslSocket *socket, const StandInService::Request
         return;
     }
 
-    // Streamed in pieces with pauses between them.
-    const bool chunked = file.body == Body::chunked;
+    // Streamed in pieces with pauses between them, by a writer that lives
+    // as long as the connection.
+    auto *timer = new QTimer(socket);
+    timer->setInterval(file.pause);
     auto offset = std::make_shared<qsizetype>(0);
-    auto step = std::make_shared<std::function<void()>>();
-    const QPointer<QSslSocket> guard(socket);
-    *step = [guard, file, chunked, offset, step] {
-        if (!guard)
-            return;
+    const bool chunked = file.body == Body::chunked;
+    const auto writePiece = [socket, timer, file, chunked, offset] {
         const QByteArray piece = file.bytes.mid(*offset, file.chunkSize);
         *offset += piece.size();
         if (chunked && !piece.isEmpty())
-            guard->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+            socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         else if (!piece.isEmpty())
-            guard->write(piece);
-        if (*offset >= file.bytes.size()) {
-            if (chunked)
-                guard->write("0\r\n\r\n");
-            guard->disconnectFromHost();
-            *step = nullptr; // breaks the cycle of the step holding itself
+            socket->write(piece);
+        if (*offset < file.bytes.size())
             return;
-        }
-        QTimer::singleShot(file.pause, guard.data(), *step);
+        timer->stop();
+        if (chunked)
+            socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
     };
-    (*step)();
+    connect(timer, &QTimer::timeout, socket, writePiece);
+    timer->start();
+    writePiece();
 }
