@@ -55,6 +55,7 @@ protected:
         Updater::Options options;
         options.runningVersion = QStringLiteral("1.0");
         options.downloadsFolder = downloadsFolder;
+        options.downloadTimeout = 1500ms; // a stall past it is one of the cases
         updater = std::make_unique<Updater>(options);
         QObject::connect(updater.get(), &Updater::phaseChanged,
                          [this] { phases.append(updater->phase()); });
@@ -135,6 +136,11 @@ TEST_F(UpdaterDownloadTest, RefusedDownloads)
          sha256("other"),
          QStringLiteral("下载失败：安装包校验失败（sha256 不一致），请稍后重试")},
         {"connection drops mid-body", {image, 200, Body::cutOff}, size, digest, {}},
+        {"server stalls past the time-out",
+         {image, 200, Body::chunked, block, 5s},
+         size,
+         digest,
+         QStringLiteral("下载失败：请求超时")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
