@@ -75,12 +75,22 @@ TEST(TestInstallTest, BuiltApplicationInstallsAnImageOverItself)
     ASSERT_FALSE(dmg.isEmpty());
     const QString executable = installed + QStringLiteral("/Contents/MacOS/qorvex-toolbox");
 
-    const Outcome missing = runWith(
-        executable, temp.path(),
-        {{QStringLiteral("QORVEX_TEST_INSTALL_DMG"), temp.file(QStringLiteral("none.dmg"))}});
+    // A self-test switch other than exactly "1" does not stop the test install.
+    const Outcome missing =
+        runWith(executable, temp.path(),
+                {{QStringLiteral("QORVEX_TEST_INSTALL_DMG"), temp.file(QStringLiteral("none.dmg"))},
+                 {QStringLiteral("QORVEX_SELFTEST"), QStringLiteral("true")}});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.output.startsWith(QStringLiteral("install failed: ")))
         << qPrintable(missing.output);
+
+    // Without QORVEX_TEST_INSTALL_VERSION the expected version is empty.
+    const Outcome unversioned =
+        runWith(executable, temp.path(), {{QStringLiteral("QORVEX_TEST_INSTALL_DMG"), dmg}});
+    EXPECT_EQ(unversioned.status, 1);
+    EXPECT_EQ(unversioned.output,
+              QStringLiteral("install failed: 安装包版本（99.1.0）和更新清单（）不一致。\n"));
+    EXPECT_EQ(appVersionOf(executable), BundleFixture::versionOf(installed));
 
     const Outcome success =
         runWith(executable, temp.path(),
