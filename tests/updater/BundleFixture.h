@@ -43,6 +43,7 @@ class FixturePlatform final : public InstallPlatform
 public:
     QString application;
     std::optional<QString> diskImageToolPath;
+    std::optional<QString> copyToolPath;
     bool unreplaceable = false;
     mutable QStringList openedImages;
     mutable QStringList relaunched; // the applications startAfterExit was asked for
@@ -53,6 +54,7 @@ public:
     {
         return diskImageToolPath.value_or(InstallPlatform::diskImageTool());
     }
+    QString copyTool() const override { return copyToolPath.value_or(InstallPlatform::copyTool()); }
     bool isUnreplaceable(const QString &app) const override
     {
         return unreplaceable || InstallPlatform::isUnreplaceable(app);

@@ -1,5 +1,8 @@
 #include "updater/Updater.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -157,7 +160,8 @@ TEST_F(InstallerTest, RefusalsLeaveTheApplicationAlone)
 
 // A tool that fails reports its name and its output without the blank lines
 // around it; output that is not UTF-8 is dropped; a tool that cannot start
-// is the platform's error, also inside the installer.
+// is the platform's error, also inside the installer; a failed copy leaves
+// nothing behind.
 TEST_F(InstallerTest, ToolFailures)
 {
     const QString failing =
@@ -198,6 +202,31 @@ TEST_F(InstallerTest, ToolFailures)
     EXPECT_EQ(installError(temp.file(QStringLiteral("v2.dmg")), QStringLiteral("2.0")),
               QStringLiteral("failing 出错：disk is on fire"));
     EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
+
+    // A copy that fails half-way leaves no staging copy.
+    const QString halfCopy = temp.write(
+        QStringLiteral("tools/halfcopy"),
+        "#!/bin/sh\nfor last; do :; done\nmkdir -p \"$last/Contents\"\necho 'no space left' >&2\n"
+        "exit 1\n");
+    QFile::setPermissions(halfCopy, QFile::permissions(halfCopy) | QFile::ExeOwner);
+    platform.diskImageToolPath.reset();
+    platform.copyToolPath = halfCopy;
+    EXPECT_EQ(installError(temp.file(QStringLiteral("v2.dmg")), QStringLiteral("2.0")),
+              QStringLiteral("halfcopy 出错：no space left"));
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
+    EXPECT_EQ(mountPoints(), mountsBefore);
+}
+
+// A swap that fails reports the system's text and removes the staging copy.
+TEST_F(InstallerTest, FailedSwapRemovesStagingCopy)
+{
+    const QString dmg = imageOf(QStringLiteral("new"), QStringLiteral("2.0"));
+    platform.application = temp.file(QStringLiteral("Applications/gone.app"));
+    EXPECT_EQ(installError(dmg, QStringLiteral("2.0")),
+              QStringLiteral("替换旧版本失败：") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(mountPoints(), mountsBefore);
 }
 
 // A staging copy beside the running bundle is removed; nothing else is.
