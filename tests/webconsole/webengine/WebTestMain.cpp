@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
+#include "ui/Fonts.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ void WebTest::click(QWebEngineView *view, const QString &elementID)
     QTest::mouseClick(target, Qt::LeftButton, {}, centre);
 }
 
-// A widget application with the web engine's GL sharing, a fresh home, and
+// A widget application with the web engine's GL sharing and the window's
+// font, a fresh home, and
 // the stand-in as the site: QORVEX_SITE is set before anything reads SITE.
 int main(int argc, char *argv[])
 {
@@ -105,6 +107,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    Fonts::installApplicationFont();
     ::testing::InitGoogleTest(&argc, argv);
 
     StandInService siteStandIn;
