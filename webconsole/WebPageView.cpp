@@ -35,6 +35,16 @@ QCoro::Task<> refreshAccount(QPointer<AppModel> model)
     }
 }
 
+// A site setting that gives no web address shows the placeholder with the
+// address as it is, instead of an engine error page.
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
+}
+
 // The header's band: translucent white with a hairline in `line` at its foot.
 class WebHeaderBand final : public QWidget
 {
@@ -193,7 +203,7 @@ void WebPageView::updateContent(bool force)
     Content content = Content::webView;
     if (WebPages::needsAuth(m_page) && !m_model.loggedIn())
         content = Content::loginPrompt;
-    else if (SNAPSHOT_MODE())
+    else if (SNAPSHOT_MODE() || !isWebAddress(WebPages::address(m_page)))
         content = Content::placeholder;
     const QString key = QString::number(static_cast<int>(content)) + u':' + identity();
     const bool rebuildWeb = force && content == Content::webView;

@@ -95,7 +95,10 @@ protected:
 // session's access token.
 TEST_F(WebPageViewTest, AccountPageAsksForLoginThenCarriesIt)
 {
+    const bool engineStarted = WebDataStore::instance().started();
     show(WebPage::purchase);
+    // The prompt alone does not start the web engine.
+    EXPECT_EQ(WebDataStore::instance().started(), engineStarted);
     EXPECT_EQ(view->content(), WebPageView::Content::loginPrompt);
     EXPECT_EQ(view->container(), nullptr);
     EXPECT_NE(view->findChild<LoginCard *>(), nullptr);

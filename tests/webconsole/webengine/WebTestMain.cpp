@@ -76,6 +76,10 @@ bool WebTest::waitForLoad(QWebEnginePage *page)
 
 void WebTest::click(QWebEngineView *view, const QString &elementID)
 {
+    // Input reaches the page only once it has drawn a frame.
+    evaluate(view->page(), QStringLiteral("window.__framed = false;"
+                                          "requestAnimationFrame(() => window.__framed = true)"));
+    waitFor([&] { return evaluate(view->page(), QStringLiteral("window.__framed")).toBool(); });
     const QVariantList rect =
         evaluate(view->page(),
                  QStringLiteral("(function(){var r=document.getElementById('") + elementID +
