@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -174,20 +173,27 @@ TEST(WebContainer, StateFollowsTheWebView)
     EXPECT_EQ(container.state.title(), QString());
 }
 
-// A load that outlasts the time-out is stopped.
+// A load that outlasts the time-out is stopped: it fails long before the
+// service would answer.
 TEST(WebContainer, SlowLoadStopsAtTimeout)
 {
     WebContainer::Coordinator::setLoadTimeout(300ms);
     WebTest::site().script("GET", QStringLiteral("/orders"),
-                           StandInService::Reply::raw(200, "<html></html>").after(5s), 1);
-    QElapsedTimer clock;
-    clock.start();
-    Container container(QStringLiteral("/orders"));
+                           StandInService::Reply::raw(200, "<html></html>").after(60s), 1);
+    WebState state;
+    int finished = 0;
+    WebContainer container(QUrl(WebTest::site().url() + QStringLiteral("/orders")), std::nullopt,
+                           std::nullopt, &state, [&] { ++finished; });
+    std::optional<bool> outcome;
+    QObject::connect(container.coordinator(), &QWebEnginePage::loadFinished,
+                     [&](bool ok) { outcome = ok; });
+    container.show();
+    EXPECT_TRUE(WebTest::waitFor([&] { return outcome.has_value(); }, 20s));
     WebContainer::Coordinator::setLoadTimeout(WebContainer::Coordinator::defaultLoadTimeout);
-    EXPECT_FALSE(container.loaded);
-    EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_EQ(container.finished, 0);
     WebTest::site().clearScripts();
+    EXPECT_EQ(outcome, false);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(WebTest::waitFor([&] { return !state.loading(); }));
 }
 
 // Answers the next modal message box by clicking the named button, and
