@@ -17,9 +17,9 @@ class WebState;
 // One service web page inside the window: a header with the page's title,
 // the document's title (or the page's address), a loading indicator and
 // back, reload and open-in-browser buttons; below it a login prompt for an
-// account page while logged out, a placeholder in snapshot mode, or the web
-// view. The web view is rebuilt whenever the login changes (identity: the
-// page and the access token), and when the web login is cleared.
+// account page while logged out, a placeholder in snapshot mode (or when the
+// site setting is no web address), or the web view. The web view is rebuilt whenever the login
+// changes (identity: the page and the access token), and when the web login is cleared.
 class WebPageView final : public QWidget
 {
     Q_OBJECT

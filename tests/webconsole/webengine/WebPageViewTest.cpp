@@ -36,6 +36,7 @@ class WebPageViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        WebTest::site().clearRequests();
         model = std::make_unique<AppModel>(home.path());
         model->setWebLoginClearer(clearWebLogin);
     }
@@ -197,6 +198,22 @@ TEST_F(WebPageViewTest, OrdersAndPaymentResultLoadTheKeys)
     }
     QTest::qWait(200);
     EXPECT_EQ(keyRequests(), 2);
+}
+
+// Showing an account page refreshes the account, every time it is shown; the
+// other pages do not.
+TEST_F(WebPageViewTest, AccountPageRefreshesTheAccountWhenShown)
+{
+    logIn();
+    show(WebPage::contact);
+    ASSERT_NE(loadedContainer(), nullptr);
+    EXPECT_EQ(keyRequests(), 0);
+
+    show(WebPage::purchase);
+    EXPECT_TRUE(WebTest::waitFor([&] { return keyRequests() == 1; }, 3s));
+    view->hide();
+    view->show();
+    EXPECT_TRUE(WebTest::waitFor([&] { return keyRequests() == 2; }, 3s));
 }
 
 // Renders the login prompt and the docs page as the window shows them, for a
