@@ -33,7 +33,9 @@ QCoro::Task<> AppModel::loadKeys()
             self->show(Banner::Kind::error, error.errorDescription());
         co_return;
     }
-    if (!self)
+    // A logout while the request ran has cleared the keys; an answer for the
+    // ended login must not bring them back.
+    if (!self || !self->m_session)
         co_return;
 
     // One page only: at most the first 100 keys. A list holding anything but
@@ -51,7 +53,7 @@ QCoro::Task<> AppModel::loadKeys()
     } catch (const APIError &) {
         co_return; // the balance and user object of the last good answer stay
     }
-    if (!self || !user.isObject())
+    if (!self || !self->m_session || !user.isObject())
         co_return;
     const QJsonObject account = user.toObject();
     setBalance(ReplyValues::number(account.value(QStringLiteral("balance"))));

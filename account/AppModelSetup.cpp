@@ -106,7 +106,7 @@ QCoro::Task<> AppModel::autoSetupIfNeeded(bool force)
         // The application is not reopened: the user opens it when ready.
         if (const auto bundle = Tools::bundleID(tool);
             bundle && !AppControl::running(*bundle).isEmpty()) {
-            co_await AppControl::quit(*bundle);
+            co_await AppControl::quit(*bundle, m_timings.quitPolling);
             if (!self)
                 co_return;
         }

@@ -11,6 +11,8 @@ CapsuleLabel::CapsuleLabel(const QString &text, qreal size, const QColor &textCo
     , m_fill(fill)
 {
     setTextFormat(Qt::PlainText);
+    // The colour holds also inside a button, whose children default to ButtonText.
+    setForegroundRole(QPalette::WindowText);
     setFont(Fonts::system(size));
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, textColor);

@@ -37,6 +37,7 @@ KeyCard::KeyCard(AppModel &model, APIKey key, Tool tool, QWidget *parent)
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     m_name = new TextLabel({}, 15, Palette::ink(), QFont::DemiBold);
+    m_name->setElideMode(Qt::ElideRight);
     m_name->setObjectName(QStringLiteral("keyName"));
     m_group =
         new CapsuleLabel({}, 11.5, Palette::muted(), Palette::sidebarBG(), QMargins(7, 2, 7, 2));
@@ -71,6 +72,7 @@ KeyCard::KeyCard(AppModel &model, APIKey key, Tool tool, QWidget *parent)
     m_status = new TextLabel({}, 12, Palette::ok(), QFont::DemiBold);
     m_status->setObjectName(QStringLiteral("statusText"));
     m_quota = new TextLabel({}, 12, Palette::muted());
+    m_quota->setElideMode(Qt::ElideRight);
     m_quota->setObjectName(QStringLiteral("quotaText"));
     status->addWidget(m_status);
     status->addWidget(m_quota);
@@ -118,6 +120,8 @@ void KeyCard::setKey(APIKey key)
 {
     m_key = std::move(key);
     m_name->setText(m_key.name);
+    // The name gives up width last: the texts after it are cut first.
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
     m_group->setText(m_key.groupName);
     m_rate->setText(rateBadgeText(m_key));
     m_rate->setVisible(!m_rate->text().isEmpty());

@@ -54,8 +54,10 @@ KeyRow::KeyRow(AppModel &model, APIKey key, QWidget *parent)
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     m_name = new TextLabel({}, 14.5, Palette::ink(), QFont::DemiBold);
+    m_name->setElideMode(Qt::ElideRight);
     m_name->setObjectName(QStringLiteral("keyName"));
     m_meta = new TextLabel({}, 11.5, Palette::muted());
+    m_meta->setElideMode(Qt::ElideRight);
     m_meta->setObjectName(QStringLiteral("keyMeta"));
     title->addWidget(m_name);
     title->addWidget(m_meta);
@@ -70,6 +72,7 @@ KeyRow::KeyRow(AppModel &model, APIKey key, QWidget *parent)
     m_status = new TextLabel({}, 12, Palette::ok(), QFont::DemiBold);
     m_status->setObjectName(QStringLiteral("statusText"));
     m_quota = new TextLabel({}, 12, Palette::muted());
+    m_quota->setElideMode(Qt::ElideRight);
     m_quota->setObjectName(QStringLiteral("quotaText"));
     status->addWidget(m_status);
     status->addWidget(m_quota);
@@ -108,6 +111,8 @@ void KeyRow::setKey(APIKey key)
 {
     m_key = std::move(key);
     m_name->setText(m_key.name);
+    // The name gives up width last: the texts after it are cut first.
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
     m_meta->setText(m_key.platformLabel() + QStringLiteral(" · ") + m_key.groupName);
     m_masked->setText(m_key.masked());
     m_status->setText(m_key.statusText());

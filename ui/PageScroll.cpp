@@ -28,6 +28,8 @@ PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setAutoFillBackground(false);
     m_scrollArea->setWidget(content);
+    // setWidget turns the fill on; the page background shows through instead.
+    content->setAutoFillBackground(false);
     layout->addWidget(m_scrollArea);
 }
 

@@ -6,6 +6,8 @@ SymbolLabel::SymbolLabel(const QString &name, qreal size, const QColor &color, Q
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    // The colour holds also inside a button, whose children default to ButtonText.
+    setForegroundRole(QPalette::WindowText);
     setAlignment(Qt::AlignCenter);
     setFont(Symbols::font(size));
     setColor(color);

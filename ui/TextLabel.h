@@ -17,4 +17,14 @@ public:
     QColor color() const;
     // Lets the text wrap over as many lines as it needs.
     void setWrapping(bool wrap);
+    // A single line that gives up width by cutting the text with an ellipsis.
+    void setElideMode(Qt::TextElideMode mode);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::TextElideMode m_elideMode = Qt::ElideNone;
 };

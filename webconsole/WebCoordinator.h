@@ -23,7 +23,7 @@ class WebCoordinator final : public QWebEnginePage
     Q_OBJECT
 
 public:
-    // The platform's name for a page's load time-out.
+    // How long a main-frame load may run before it is stopped.
     static constexpr std::chrono::milliseconds defaultLoadTimeout{60000};
 
     WebCoordinator(QWebEngineProfile *profile, WebState *state, std::function<void()> onFinish,

@@ -374,4 +374,24 @@ TEST_F(ApplyTest, RestoreAroundARunningApplication)
     }));
 }
 
+// Operations still waiting when the model goes end without touching it.
+TEST_F(ApplyTest, ModelGoneWhileWaiting)
+{
+    service.script("GET", modelsPath, Reply::raw(500, "slow").after(100ms));
+    service.script("GET", QStringLiteral("/api/v1/settings/public"),
+                   Reply::success(QJsonObject()).after(100ms));
+    service.script("GET", QStringLiteral("/api/v1/auth/me"),
+                   Reply::failure(401, 401, QStringLiteral("Unauthorized")).after(100ms));
+    AppModel &m = makeModel(false);
+    m.setSession(Session{QStringLiteral("at"), QStringLiteral("rt"), QStringLiteral("a@b.c")});
+    auto applying = m.apply(Tool::claudeCode, keyFor(Tool::claudeCode));
+    auto asking = AppModelTestAccess::authed(m, QStringLiteral("/auth/me"));
+    m.recheck(Tool::geminiCli);
+    m.show(Banner::Kind::ok, QStringLiteral("x"));
+    dropModel();
+    spin(400ms);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral(".claude/settings.json"))));
+    EXPECT_TRUE(service.requestsTo(QStringLiteral("/api/v1/auth/refresh")).isEmpty());
+}
+
 } // namespace

@@ -155,6 +155,7 @@ struct KeyFailureCase
     const char *name;
     std::function<void(StandInService &)> arrange;
     QString banner;
+    bool logsOut = false;
 };
 
 // A failed key request shows the error's text alone and keeps what was
@@ -181,7 +182,7 @@ TEST_F(AppModelKeysTest, FailedKeyRequest)
              s.expireAccessTokens();
              s.revokeRefreshTokens();
          },
-         QStringLiteral("登录已过期，请重新登录")},
+         QStringLiteral("登录已过期，请重新登录"), true},
     };
     for (const KeyFailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +197,11 @@ TEST_F(AppModelKeysTest, FailedKeyRequest)
         ASSERT_TRUE(model->banner());
         EXPECT_EQ(model->banner()->kind, Banner::Kind::error);
         EXPECT_EQ(model->banner()->text, c.banner);
-        EXPECT_EQ(names(model->keys()), QStringList{QStringLiteral("old")});
-        EXPECT_EQ(model->balance(), 7.0);
+        // Only a login that cannot be renewed ends it, and the keys with it.
+        EXPECT_EQ(model->loggedIn(), !c.logsOut);
+        EXPECT_EQ(names(model->keys()),
+                  c.logsOut ? QStringList() : QStringList{QStringLiteral("old")});
+        EXPECT_EQ(model->balance(), c.logsOut ? std::nullopt : std::optional<double>(7.0));
         EXPECT_FALSE(model->loadingKeys());
         EXPECT_TRUE(service.requestsTo(mePath).isEmpty());
     }
@@ -211,6 +215,35 @@ TEST_F(AppModelKeysTest, LoggedOutLoadsNothing)
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_EQ(model->keys().size(), 1);
     EXPECT_FALSE(model->loadingKeys());
+}
+
+// A logout while the keys or the user object are on their way: the answers
+// of the ended login bring back neither the keys nor the user object that
+// the web pages are given.
+TEST_F(AppModelKeysTest, LogoutDuringTheLoad)
+{
+    using namespace std::chrono_literals;
+    const QJsonObject page{
+        {QStringLiteral("items"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                {QStringLiteral("key"), QStringLiteral("qx-a")}}}}};
+    for (const QString &slow : {keysPath, mePath}) {
+        SCOPED_TRACE(slow.toStdString());
+        logIn();
+        service.clearRequests();
+        service.script("GET", keysPath, Reply::success(page).after(slow == keysPath ? 200ms : 0ms),
+                       1);
+        service.script("GET", mePath, Reply::success(service.user()).after(200ms), 1);
+        QCoro::Task<> load = model->loadKeys();
+        EXPECT_TRUE(model->loadingKeys());
+        ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(slow).isEmpty(); }));
+        model->logout();
+        awaitTask(std::move(load));
+        EXPECT_TRUE(model->keys().isEmpty());
+        EXPECT_FALSE(model->userJSON());
+        EXPECT_FALSE(model->balance());
+        EXPECT_FALSE(model->loadingKeys());
+    }
 }
 
 struct GroupReplyCase

@@ -74,7 +74,7 @@ protected:
     // The key load and the setup the login started have run.
     bool followUpDone()
     {
-        return eventually([&] {
+        return waitUntil([&] {
             return !service.requestsTo(QStringLiteral("/api/v1/keys")).isEmpty() &&
                    !model->loadingKeys() && !model->autoSetupRunning() &&
                    model->banner().has_value();
@@ -252,8 +252,7 @@ TEST_F(AppModelLoginTest, LoginReplyShapes)
             EXPECT_EQ(model->balance(), 99.0);
         }
         // Let the follow-up of a login end before the next case.
-        EXPECT_TRUE(
-            eventually([&] { return !model->loadingKeys() && !model->autoSetupRunning(); }));
+        EXPECT_TRUE(waitUntil([&] { return !model->loadingKeys() && !model->autoSetupRunning(); }));
     }
 }
 

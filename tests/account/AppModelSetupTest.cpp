@@ -1,11 +1,14 @@
 #include <vector>
 
+#include <signal.h>
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
+#include "engine/AppControl.h"
 #include "engine/Settings.h"
 #include "tests/account/StandInModelTest.h"
 
@@ -37,6 +40,37 @@ protected:
         logIn();
     }
 
+    void TearDown() override
+    {
+        for (const QString &id : std::as_const(m_ids)) {
+            for (const RunningApplication &app : AppControl::running(id))
+                ::kill(static_cast<pid_t>(app.pid), SIGKILL);
+            EXPECT_TRUE(waitUntil([&] { return AppControl::running(id).isEmpty(); }));
+        }
+        StandInModelTest::TearDown();
+    }
+
+    // Installs "<name>.app" in the test's application folder and starts it;
+    // `setup` are shell lines its executable runs first (a trap for TERM).
+    bool startApplication(const QString &name, const QString &id, const QByteArray &setup = {})
+    {
+        const QString contents = name + QStringLiteral(".app/Contents/");
+        apps.write(contents + QStringLiteral("Info.plist"),
+                   "<plist version=\"1.0\"><dict>\n<key>CFBundleIdentifier</key><string>" +
+                       id.toUtf8() + "</string>\n<key>CFBundleExecutable</key><string>" +
+                       name.toUtf8() + "</string>\n</dict></plist>\n");
+        const QString executable =
+            apps.write(contents + QStringLiteral("MacOS/") + name,
+                       "#!/bin/sh\n" + setup + ": > \"$0.ready\"\nwhile :; do sleep 0.05; done\n");
+        QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        m_ids.append(id);
+        AppControl::launch(id);
+        const QString ready = executable + QStringLiteral(".ready");
+        return waitUntil(
+            [&] { return AppControl::running(id).size() == 1 && QFile::exists(ready); });
+    }
+
     // Which tools the setup left connected.
     QList<Tool> connectedTools() const
     {
@@ -47,6 +81,8 @@ protected:
         }
         return tools;
     }
+
+    QStringList m_ids;
 
     // A fresh model that loads the service's toolbox settings as they are now.
     void reloadSpecs()
@@ -135,8 +171,10 @@ TEST_F(AppModelSetupTest, ToolsAlreadyConfigured)
 {
     const QString otherKey = keyPrefix() + QStringLiteral("someone-elses-key-000");
     model->writer().apply(Tool::codex, otherKey, std::nullopt, {}, model->adminBase());
-    model->writer().apply(Tool::geminiCli, otherKey, std::nullopt, {},
-                          QStringLiteral("https://other.example"));
+    // Another service's address, written by a writer whose own hosts are not the model's.
+    Writer(home.path())
+        .apply(Tool::geminiCli, otherKey, std::nullopt, {},
+               QStringLiteral("https://other.example"));
     // Claude Code's settings file cannot be written: a folder holds its place.
     ASSERT_TRUE(QDir().mkpath(model->writer().ccSettings()));
 
@@ -195,8 +233,11 @@ TEST_F(AppModelSetupTest, ForcedRunRewrites)
 {
     service.seedKeys();
     awaitTask(model->loadKeys());
-    model->writer().apply(Tool::codex, keyPrefix() + QStringLiteral("someone-elses-key-000"),
-                          std::nullopt, {}, QStringLiteral("https://other.example"));
+    Writer(home.path())
+        .apply(Tool::codex, keyPrefix() + QStringLiteral("someone-elses-key-000"), std::nullopt, {},
+               QStringLiteral("https://other.example"));
+    model->refreshLocal();
+    ASSERT_TRUE(model->statuses().value(Tool::codex).otherHost);
     service.clearRequests();
     awaitTask(model->autoSetupIfNeeded(true));
     EXPECT_TRUE(service.requestsTo(defaultsPath).isEmpty());
@@ -204,6 +245,28 @@ TEST_F(AppModelSetupTest, ForcedRunRewrites)
                                            "Codex、DeepSeek Harness。") +
                                 closing);
     EXPECT_TRUE(model->statuses().value(Tool::codex).connected);
+}
+
+// A running desktop tool is quit before its write and left closed; one that
+// will not quit is written all the same.
+TEST_F(AppModelSetupTest, RunningApplications)
+{
+    service.toolboxSettings() = specs({{2, "codex"}, {1, "claudeDesktop"}});
+    reloadSpecs();
+    const QString codexID = QStringLiteral("com.openai.codex");
+    const QString claudeID = *Tools::bundleID(Tool::claudeDesktop);
+    ASSERT_TRUE(startApplication(QStringLiteral("Codex"), codexID));
+    ASSERT_TRUE(startApplication(QStringLiteral("Claude"), claudeID, "trap '' TERM\n"));
+
+    awaitTask(model->autoSetupIfNeeded());
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("已为你创建 2 个默认密钥。已为你自动配好 2 个软件：Codex、"
+                             "Claude 桌面版。") +
+                  closing);
+    EXPECT_EQ(connectedTools(), (QList<Tool>{Tool::claudeDesktop, Tool::codex}));
+    spin(std::chrono::milliseconds(300));
+    EXPECT_TRUE(AppControl::running(codexID).isEmpty());
+    EXPECT_EQ(AppControl::running(claudeID).size(), 1);
 }
 
 // A second call while a run is under way returns at once.

@@ -170,6 +170,8 @@ protected:
     }
 
     AppModel &model() { return *m_model; }
+    // The model goes away, as it may while its operations still wait.
+    void dropModel() { m_model.reset(); }
 
     TempHome apps;
     ModelPlatform platform;

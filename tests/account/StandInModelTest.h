@@ -1,55 +1,45 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <memory>
+#include <ostream>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include <QString>
 
-#include <gtest/gtest.h>
-
-#include "account/API.h"
-#include "account/AppModel.h"
 #include "account/Session.h"
+#include "tests/account/ModelFixture.h"
 #include "tests/support/Await.h"
-#include "tests/support/UserHomeTest.h"
-#include "tests/support/standin/StandInService.h"
 
-// A model on a fresh home folder, talking to a fresh stand-in service that it
-// has already asked for its public and toolbox settings.
-class StandInModelTest : public UserHomeTest
+// Texts in failure messages as text, not as a list of UTF-16 units.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The model fixture for the account operations: a model whose start-up load
+// of the service's settings is over, so that the requests a test counts are
+// its own, and whose banners stay while a test reads them.
+class StandInModelTest : public ModelTest
 {
 protected:
     void SetUp() override
     {
-        UserHomeTest::SetUp();
-        ASSERT_TRUE(service.start());
-        API::setSite(service.url());
+        ModelTest::SetUp();
         API::setTimeout(std::chrono::seconds(5));
         makeModel();
     }
 
     void TearDown() override
     {
-        model.reset();
-        API::setSite(std::nullopt);
         API::setTimeout(API::defaultTimeout);
-        UserHomeTest::TearDown();
+        ModelTest::TearDown();
     }
 
-    // A new model on the home folder whose start-up requests are over, so
-    // that the requests a test counts are its own.
     void makeModel()
     {
-        const QString toolbox = QStringLiteral("/api/v1/settings/toolbox");
-        const qsizetype before = service.requestsTo(toolbox).size();
-        model = std::make_unique<AppModel>(home.path());
-        ASSERT_TRUE(eventually([&] { return service.requestsTo(toolbox).size() > before; }));
-        awaitTask(model->loadSiteEndpoints());
-        awaitTask(model->loadDefaultKeySpecs());
+        model = &ModelTest::makeModel();
+        AppModel::Timings timings = fastTimings();
+        timings.okBanner = timings.errorBanner = std::chrono::seconds(20);
+        model->setTimings(timings);
         service.clearRequests();
     }
 
@@ -60,23 +50,7 @@ protected:
         model->setSession(Session{access, refresh, service.account().email});
     }
 
-    // Runs the event loop until the condition holds; false after the limit.
-    static bool eventually(const std::function<bool()> &condition,
-                           std::chrono::milliseconds limit = std::chrono::seconds(5))
-    {
-        const QDeadlineTimer deadline(limit);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QEventLoop loop;
-            QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return true;
-    }
-
     QString bannerText() const { return model->banner() ? model->banner()->text : QString(); }
 
-    StandInService service;
-    std::unique_ptr<AppModel> model;
+    AppModel *model = nullptr;
 };

@@ -12,13 +12,15 @@
 
 namespace {
 
-// Every symbol name the views' sources pass to a symbol call:
-// setSymbol(u"..."), SymbolLabel(u"...", ...), symbol: u"..." and the like.
+// Every symbol name the views' sources pass to a symbol call: the text
+// literals of each statement that calls setSymbol, SymbolLabel, IconTile and
+// the like (ternaries included).
 QSet<QString> symbolNamesInSources()
 {
     QSet<QString> names;
     static const QRegularExpression call(
-        QStringLiteral(R"re([Ss]ymbol\w*\(\s*(?:QStringLiteral\(\s*)?u?"([^"]+)")re"));
+        QStringLiteral(R"re((?:[Ss]ymbol|IconTile)\w*\(([^;]*))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9.]*)")re"));
     for (const QString &folder : {QStringLiteral("ui"), QStringLiteral("webconsole")}) {
         QDirIterator files(QStringLiteral(QORVEX_SOURCE_DIR "/") + folder,
                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
@@ -27,8 +29,10 @@ QSet<QString> symbolNamesInSources()
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QString source = QString::fromUtf8(file.readAll());
-            for (const QRegularExpressionMatch &match : call.globalMatch(source))
-                names.insert(match.captured(1));
+            for (const QRegularExpressionMatch &statement : call.globalMatch(source))
+                for (const QRegularExpressionMatch &name :
+                     literal.globalMatch(statement.captured(1)))
+                    names.insert(name.captured(1));
         }
     }
     return names;
@@ -41,6 +45,11 @@ QSet<QString> symbolNamesInSources()
 TEST(SymbolsTest, EveryNameInUseHasAGlyph)
 {
     QSet<QString> used = symbolNamesInSources();
+    // The scan sees the views' calls.
+    EXPECT_TRUE(used.contains(QStringLiteral("key.fill")));
+    EXPECT_TRUE(used.contains(QStringLiteral("doc.on.doc")));
+    EXPECT_TRUE(used.contains(QStringLiteral("largecircle.fill.circle")));
+    EXPECT_TRUE(used.contains(QStringLiteral("square.and.arrow.down")));
     for (Tool tool : Tools::allCases)
         used.insert(Tools::symbol(tool));
     for (WebPage page : WebPages::allCases)
