@@ -94,6 +94,12 @@ void render(const QString &folder)
         model->setPage(screen.page);
         model->setSnapshotInstalled(installedTable());
         const bool desktop = name == QStringLiteral("2-desktop");
+        Updater updater;
+        if (desktop)
+            updater.setAvailable(demoUpdate(false));
+        RootView view(*model, updater);
+        // A still picture: the banner stands in place instead of sliding in.
+        view.setBannerAnimationMs(0);
         if (desktop) {
             const QString keyName =
                 model->keys().isEmpty() ? QString() : model->keys().first().name;
@@ -101,10 +107,6 @@ void render(const QString &folder)
                 Banner::Kind::ok, QStringLiteral("已把「") + keyName +
                                       QStringLiteral("」应用到 Claude 桌面版。 已自动重新打开。")));
         }
-        Updater updater;
-        if (desktop)
-            updater.setAvailable(demoUpdate(false));
-        RootView view(*model, updater);
         write(folder, name, capture(view, windowSize));
     }
 

@@ -1,14 +1,20 @@
 #include "main/AppHooks.h"
 
 #include "account/AppModel.h"
+#include "ui/WebPageFactory.h"
+#include "webconsole/WebDataStore.h"
+#include "webconsole/WebPageView.h"
 
 namespace AppHooks {
 
-void install() {}
+void install()
+{
+    WebPageFactory::setMaker(&makeWebPageView);
+}
 
 void wire(AppModel &model)
 {
-    Q_UNUSED(model);
+    model.setWebLoginClearer(&clearWebLogin);
 }
 
 } // namespace AppHooks

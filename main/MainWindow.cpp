@@ -13,6 +13,7 @@
 #include "engine/Settings.h"
 #include "main/AppHooks.h"
 #include "ui/RootView.h"
+#include "ui/UpdateSheet.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
 

@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     if (snapshot)
         StartupMode::renderOffscreenWithoutDisplay(environment);
 
+    // The web engine shares its graphics context with the window's widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qorvex-toolbox"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("qorvex 工具箱"));

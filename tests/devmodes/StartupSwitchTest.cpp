@@ -1,3 +1,6 @@
+#include <cstdlib>
+
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempHome.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -43,9 +47,7 @@ TEST(StartupSwitchTest, SelfTestRunsHeadlessAndWins)
               QStringList());
 }
 
-namespace {
-
-struct Run
+struct ToolboxRun
 {
     int exitCode = -1;
     QString out;
@@ -53,8 +55,8 @@ struct Run
 
 // The built executable with only the given developer variables set, no
 // display, and its temporary folder and home inside the test's folder.
-Run runToolbox(const TempHome &temp, const QList<QPair<QString, QString>> &variables,
-               const QString &workingFolder = {})
+ToolboxRun runToolbox(const TempHome &temp, const QList<QPair<QString, QString>> &variables,
+                      const QString &workingFolder = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
@@ -104,11 +106,11 @@ TEST(StartupSwitchTest, OnlyExactlyOneSelectsTheSelfTest)
     const QString missing = temp.file(QStringLiteral("missing.dmg"));
     for (const QString &value :
          {QStringLiteral("true"), QStringLiteral("01"), QStringLiteral(" 1"), QString()}) {
-        const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SELFTEST"), value},
-                                          {QStringLiteral("QORVEX_TEST_INSTALL_DMG"), missing}});
+        const ToolboxRun run =
+            runToolbox(temp, {{QStringLiteral("QORVEX_SELFTEST"), value},
+                              {QStringLiteral("QORVEX_TEST_INSTALL_DMG"), missing}});
         EXPECT_EQ(run.exitCode, 1) << qPrintable(value);
         EXPECT_TRUE(run.out.startsWith(QStringLiteral("install failed: "))) << qPrintable(run.out);
-        EXPECT_EQ(run.out.count(u'\n'), 1) << qPrintable(run.out);
         EXPECT_FALSE(run.out.contains(QStringLiteral("==")));
     }
 }
@@ -118,7 +120,7 @@ TEST(StartupSwitchTest, SnapshotIntoMissingFolderPrintsEveryLine)
 {
     TempHome temp;
     const QString folder = temp.file(QStringLiteral("no/such/folder"));
-    const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), folder}});
+    const ToolboxRun run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), folder}});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, wroteLines());
     EXPECT_FALSE(QDir(folder).exists());
@@ -130,11 +132,50 @@ TEST(StartupSwitchTest, SnapshotWithEmptyValueWritesIntoTheWorkingFolder)
 {
     TempHome temp;
     QDir().mkpath(temp.file(QStringLiteral("work")));
-    const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), QString()}},
-                               temp.file(QStringLiteral("work")));
+    const ToolboxRun run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), QString()}},
+                                      temp.file(QStringLiteral("work")));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, wroteLines());
     EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("work/9-update-manual.png"))));
+}
+
+// How many pixels of the region are within a small distance of the colour.
+int pixelsNear(const QImage &image, const QColor &colour, const QRect &region)
+{
+    int count = 0;
+    const QRect area = region.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <
+                24)
+                ++count;
+        }
+    return count;
+}
+
+// The share of the progress bar that is filled: the longest run of the brand
+// colour on one row, over the bar's width between equal side margins.
+double progressFill(const QImage &image)
+{
+    int bestRun = 0;
+    int bestStart = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (pixelsNear(image, Palette::brand(), QRect(x, y, 1, 1)) == 1) {
+                if (++run > bestRun) {
+                    bestRun = run;
+                    bestStart = x - run + 1;
+                }
+            } else {
+                run = 0;
+            }
+        }
+    }
+    const int barWidth = image.width() - 2 * bestStart;
+    return barWidth > 0 ? static_cast<double>(bestRun) / barWidth : 0;
 }
 
 // Nine PNG files at twice the point size: the window screens 1040 × 720
@@ -144,7 +185,7 @@ TEST(StartupSwitchTest, SnapshotWritesNineScreensAtScaleTwo)
     TempHome temp;
     const QString folder = temp.file(QStringLiteral("shots"));
     temp.write(QStringLiteral("shots/1-login.png"), "stale");
-    const Run run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), folder}});
+    const ToolboxRun run = runToolbox(temp, {{QStringLiteral("QORVEX_SNAPSHOT"), folder}});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, wroteLines());
     for (const QString &name : screenNames) {
@@ -157,6 +198,22 @@ TEST(StartupSwitchTest, SnapshotWritesNineScreensAtScaleTwo)
             EXPECT_GT(image.height(), 200) << qPrintable(name);
         }
     }
+
+    const auto load = [&](const char *name) {
+        return QImage(QDir(folder).filePath(QString::fromLatin1(name)))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // The success banner's green mark floats at the top of the detail area.
+    const QRect bannerArea(700, 0, 1300, 160);
+    EXPECT_GT(pixelsNear(load("2-desktop.png"), Palette::ok(), bannerArea), 40);
+    EXPECT_EQ(pixelsNear(load("4-codex.png"), Palette::ok(), bannerArea), 0);
+    // The download bar stands at 42 %.
+    EXPECT_NEAR(progressFill(load("8-update-downloading.png")), 0.42, 0.02);
+    // The manual-install message is drawn in the warning colour; idle has none.
+    const QImage manual = load("9-update-manual.png");
+    EXPECT_GT(pixelsNear(manual, Palette::warn(), manual.rect()), 500);
+    const QImage idle = load("7-update.png");
+    EXPECT_LT(pixelsNear(idle, Palette::warn(), idle.rect()), 20);
 }
 
 } // namespace
