@@ -17,6 +17,7 @@
 #include <QUrlQuery>
 
 #include "engine/Settings.h"
+#include "tests/support/standin/StandInDemoData.h"
 
 namespace {
 
@@ -60,15 +61,6 @@ QString randomText(int length)
 QByteArray base64url(const QByteArray &bytes)
 {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-QJsonObject group(int id, const QString &name, const QString &platform)
-{
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("platform"), platform},
-            {QStringLiteral("rate_multiplier"), 1.0},
-            {QStringLiteral("description"), QString(name + QStringLiteral(" 分组"))}};
 }
 
 QString bearer(const StandInService::Request &request)
@@ -124,6 +116,11 @@ StandInService::Reply StandInService::Reply::raw(int status, const QByteArray &b
     return {status, body, contentType, {}, {}};
 }
 
+StandInService::Reply StandInService::Reply::tooManyRequests()
+{
+    return failure(429, 429, QStringLiteral("Too many requests, please try again later"));
+}
+
 StandInService::Reply StandInService::Reply::after(std::chrono::milliseconds wait) const
 {
     Reply delayed = *this;
@@ -137,24 +134,8 @@ StandInService::StandInService(QObject *parent)
     : QObject(parent)
     , m_server(std::make_unique<QHttpServer>())
 {
-    m_groups = {
-        group(1, QStringLiteral("Claude 官方"), QStringLiteral("anthropic")),
-        group(2, QStringLiteral("Codex"), QStringLiteral("openai")),
-        group(3, QStringLiteral("Gemini"), QStringLiteral("gemini")),
-        group(4, QStringLiteral("Grok"), QStringLiteral("grok")),
-        group(5, QStringLiteral("DeepSeek"), QStringLiteral("deepseek")),
-        group(6, QStringLiteral("千问"), QStringLiteral("opencode_go")),
-        group(7, QStringLiteral("MiniMax"), QStringLiteral("minimax")),
-    };
-    m_toolboxSettings = {{QStringLiteral("default_keys"),
-                          QJsonArray{
-                              QJsonObject{{QStringLiteral("group_id"), 1},
-                                          {QStringLiteral("tool"), QStringLiteral("claudeCode")}},
-                              QJsonObject{{QStringLiteral("group_id"), 2},
-                                          {QStringLiteral("tool"), QStringLiteral("codex")}},
-                              QJsonObject{{QStringLiteral("group_id"), 3},
-                                          {QStringLiteral("tool"), QStringLiteral("geminiCli")}},
-                          }}};
+    m_groups = StandInDemoData::groups();
+    m_toolboxSettings = StandInDemoData::toolboxSettings();
     m_groupModels = defaultGroupModels();
     m_server->setMissingHandler(
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
@@ -169,9 +150,10 @@ bool StandInService::start(quint16 port)
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     if (m_port == 0)
         return false;
-    m_publicSettings = {{QStringLiteral("site_name"), QStringLiteral("qorvex")},
-                        {QStringLiteral("api_base_url"), url()},
-                        {QStringLiteral("custom_endpoints"), QJsonArray()}};
+    m_publicSettings = {
+        {QStringLiteral("site_name"), QStringLiteral("qorvex")},
+        {QStringLiteral("api_base_url"), url()},
+        {QStringLiteral("custom_endpoints"), StandInDemoData::customEndpoints(url())}};
     return true;
 }
 
@@ -294,6 +276,8 @@ StandInService::Reply StandInService::api(const Request &request, const QString 
 
     if (!isValidAccessToken(bearer(request)))
         return Reply::failure(401, 401, QStringLiteral("Unauthorized"));
+    if (m_account.disabled)
+        return accountDisabled();
     return authed(request, path);
 }
 
@@ -337,6 +321,8 @@ StandInService::Reply StandInService::login(const QJsonObject &body)
     if (body.value(QStringLiteral("email")).toString() != m_account.email ||
         body.value(QStringLiteral("password")).toString() != m_account.password)
         return Reply::failure(401, 401, QStringLiteral("Invalid email or password"));
+    if (m_account.disabled)
+        return accountDisabled();
     if (!m_account.totpCode.isEmpty()) {
         const QString temp = QStringLiteral("tmp-") + randomText(24);
         m_tempTokens.append(temp);
@@ -376,18 +362,29 @@ StandInService::Reply StandInService::refresh(const QJsonObject &body)
 
 StandInService::Reply StandInService::createDefaultKeys()
 {
+    // One key per group named by the default specs (two tools may share a
+    // group), and only for an account that has no keys yet.
     int created = 0;
     if (m_keys.isEmpty()) {
+        QList<int> done;
         const QJsonArray specs = m_toolboxSettings.value(QStringLiteral("default_keys")).toArray();
         for (const QJsonValue &spec : specs) {
             const int groupID = spec.toObject().value(QStringLiteral("group_id")).toInt();
+            if (done.contains(groupID))
+                continue;
             if (const auto found = groupByID(groupID)) {
                 addKey(found->value(QStringLiteral("name")).toString(), groupID);
+                done.append(groupID);
                 ++created;
             }
         }
     }
     return Reply::success(QJsonObject{{QStringLiteral("created"), created}});
+}
+
+StandInService::Reply StandInService::accountDisabled()
+{
+    return Reply::failure(403, 403, QStringLiteral("Account disabled"));
 }
 
 // --- account state -----------------------------------------------------------
