@@ -33,11 +33,12 @@ protected:
                        id.toUtf8() + "</string>\n</dict></plist>\n");
     }
 
-    // The model once its first command-line probe has answered.
+    // The model once the command-line probes of its start-up have answered.
     AppModel &probedModel()
     {
         AppModel &m = makeModel();
-        EXPECT_TRUE(waitUntil([&] { return !m.cliInstalled().isEmpty(); }));
+        AppModelTestAccess::settleProbes(m);
+        EXPECT_FALSE(m.cliInstalled().isEmpty());
         return m;
     }
 
