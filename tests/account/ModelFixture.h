@@ -166,10 +166,10 @@ protected:
 
     // Builds the model; by default waits until its start-up load of the
     // service's settings has ended.
-    AppModel &makeModel(bool waitForSettings = true)
+    AppModel &makeModel(bool waitForSettings = true, const QString &writerHome = {})
     {
         m_model.reset();
-        m_model = std::make_unique<AppModel>(home.path());
+        m_model = std::make_unique<AppModel>(writerHome.isEmpty() ? home.path() : writerHome);
         m_model->setTimings(fastTimings());
         if (waitForSettings) {
             bool loaded = false;
