@@ -220,7 +220,9 @@ void AppModel::reveal(Tool tool)
     }
     const QString folder = file.absolutePath();
     QDir().mkpath(folder); // a failure shows itself as the folder not opening
-    openURL(QUrl::fromLocalFile(folder).toString());
+    // Encoded: openURL takes strict addresses only, and a home folder may
+    // hold spaces or other characters an address must escape.
+    openURL(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded));
     show(Banner::Kind::info, QStringLiteral("还没有生成 ") + file.fileName() +
                                  QStringLiteral("，点「应用」后会写在这个文件夹里。"));
 }

@@ -1,6 +1,8 @@
 #include "account/AppModel.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 #include <signal.h>
 
@@ -292,6 +294,9 @@ TEST_F(ApplyTest, ApplicationThatRefusesToQuit)
     ASSERT_TRUE(startApplication(QStringLiteral("Codex"), QStringLiteral("com.openai.codex"),
                                  "trap '' TERM\n"));
     AppModel &m = makeModel();
+    AppModel::Timings timings = m.timings();
+    timings.quitPolling = {20ms, 10};
+    m.setTimings(timings);
     const APIKey key = keyFor(Tool::codex);
     apply(Tool::codex, key);
     EXPECT_EQ(m.banner()->kind, Banner::Kind::error);
@@ -313,8 +318,13 @@ TEST_F(ApplyTest, WriteFailureReopensAtOnce)
     AppModel::Timings timings = m.timings();
     timings.reopenWait = 10s;
     m.setTimings(timings);
-    int refreshes = 0;
-    QObject::connect(&m, &AppModel::cliInstalledChanged, [&refreshes] { ++refreshes; });
+    AppModelTestAccess::settleProbes(m);
+    // Every refresh starts a probe, which asks the lookup.
+    const auto lookups = std::make_shared<std::atomic<int>>(0);
+    m.setCliLookup([lookups](const QString &) {
+        ++*lookups;
+        return false;
+    });
     const APIKey key = keyFor(Tool::codex);
 
     QElapsedTimer timer;
@@ -327,6 +337,8 @@ TEST_F(ApplyTest, WriteFailureReopensAtOnce)
     EXPECT_EQ(m_events.last(), QStringLiteral("idle"));
     EXPECT_TRUE(waitUntil(
         [] { return AppControl::running(QStringLiteral("com.openai.codex")).size() == 1; }));
+    AppModelTestAccess::settleProbes(m);
+    EXPECT_EQ(lookups->load(), 0);
 }
 
 // Restore brings back the files before the apply; a backup that cannot be

@@ -33,11 +33,12 @@ protected:
                        id.toUtf8() + "</string>\n</dict></plist>\n");
     }
 
-    // The model once its first command-line probe has answered.
+    // The model once the command-line probes of its start-up have answered.
     AppModel &probedModel()
     {
         AppModel &m = makeModel();
-        EXPECT_TRUE(waitUntil([&] { return !m.cliInstalled().isEmpty(); }));
+        AppModelTestAccess::settleProbes(m);
+        EXPECT_FALSE(m.cliInstalled().isEmpty());
         return m;
     }
 
@@ -78,6 +79,9 @@ TEST_F(ToolActionsTest, Recheck)
     AppModel::Timings timings = m.timings();
     timings.recheckWait = 300ms;
     m.setTimings(timings);
+    m.setCliLookup([bin = home.file(QStringLiteral(".local/bin/"))](const QString &name) {
+        return QFileInfo(bin + name).isExecutable();
+    });
     for (const Case &c : cases) {
         SCOPED_TRACE(Tools::rawValue(c.tool).toStdString());
         if (c.install && Tools::cliName(c.tool))
@@ -191,19 +195,21 @@ TEST_F(ToolActionsTest, Launch)
 // and opened, with a banner naming the file.
 TEST_F(ToolActionsTest, Reveal)
 {
-    AppModel &m = makeModel();
+    // A home folder whose path needs encoding in an address.
+    const QString writerHome = home.path() + QStringLiteral("/my 主目录");
+    AppModel &m = makeModel(true, writerHome);
     const QString settings = m.writer().mainFile(Tool::claudeCode);
+    const QString folder = QFileInfo(settings).absolutePath();
     ASSERT_FALSE(QFile::exists(settings));
     m.reveal(Tool::claudeCode);
-    EXPECT_TRUE(QFileInfo(QFileInfo(settings).absolutePath()).isDir());
-    EXPECT_EQ(platform.opened(),
-              QList<QUrl>{QUrl::fromLocalFile(QFileInfo(settings).absolutePath())});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(platform.opened(), QList<QUrl>{QUrl::fromLocalFile(folder)});
     EXPECT_TRUE(platform.revealed().isEmpty());
     EXPECT_EQ(bannerKind(), Banner::Kind::info);
     EXPECT_EQ(bannerText(),
               QStringLiteral("还没有生成 settings.json，点「应用」后会写在这个文件夹里。"));
 
-    home.write(QStringLiteral(".claude/settings.json"), "{}\n");
+    home.write(QStringLiteral("my 主目录/.claude/settings.json"), "{}\n");
     m.setBanner(std::nullopt);
     m.reveal(Tool::claudeCode);
     EXPECT_EQ(platform.revealed(), QStringList{QFileInfo(settings).absoluteFilePath()});
