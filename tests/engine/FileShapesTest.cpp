@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +48,7 @@ const char *nameOf(Shape shape)
 // Every file an apply of the tool writes, relative to home.
 QStringList filesOf(Tool tool)
 {
-    QTemporaryDir scratch;
+    TempHome scratch(TempHome::Medium::memory);
     RealisticHome::writeTo(scratch.path());
     Writer writer(scratch.path());
     const ApplyRecord record = writer.apply(tool, key, 1, {}, SITE());
@@ -98,7 +97,7 @@ TEST(FileShapes, ApplyWorksWholeOrFailsUntouched)
         const QStringList files = filesOf(tool);
         for (size_t s = 0; s < std::size(shapes); ++s) {
             const Shape shape = shapes[s];
-            TempHome home;
+            TempHome home(TempHome::Medium::memory);
             for (auto it = RealisticHome::files().cbegin(); it != RealisticHome::files().cend();
                  ++it) {
                 if (files.contains(it.key()))

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +22,7 @@
 #include "engine/Writer.h"
 #include "tests/engine/HomeSnapshot.h"
 #include "tests/support/RealisticHome.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -127,8 +127,10 @@ protected:
         ASSERT_TRUE(done == expected) << what << ": " << differences(done, expected);
     }
 
-    QTemporaryDir m_scratch;
-    QTemporaryDir m_reference;
+    // The injected full disk needs no real one, and syncs in memory cost nothing.
+    TempHome m_scratch{GetParam() == DiskKind::injected ? TempHome::Medium::memory
+                                                        : TempHome::Medium::disk};
+    TempHome m_reference{TempHome::Medium::memory};
     bool m_mounted = false;
     QString m_home;
     Writer m_writer{m_scratch.path() + QStringLiteral("/home")};

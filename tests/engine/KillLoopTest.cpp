@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,20 +54,10 @@ QMap<QString, QSet<QByteArray>> allowedStates(const QString &home)
     return allowed;
 }
 
-// A memory file system where there is one: a SIGKILL leaves the same files
-// there as on a disk, and its syncs cost nothing, which keeps the kills fast.
-QString scratchTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    if (shm.isDir() && shm.isWritable())
-        return QStringLiteral("/dev/shm/qorvex-kill-loop-XXXXXX");
-    return QDir::tempPath() + QStringLiteral("/kill-loop-XXXXXX");
-}
-
 class KillLoop : public ::testing::Test
 {
 protected:
-    QString file(const QString &relative) const { return m_home.filePath(relative); }
+    QString file(const QString &relative) const { return m_home.file(relative); }
 
     // Every original file in place or as one of its backups; a backup once
     // found is checked again, since it must never change.
@@ -97,13 +86,14 @@ protected:
         }
     }
 
-    QTemporaryDir m_home{scratchTemplate()};
+    // A SIGKILL leaves the same files in memory as on a disk, and there the
+    // syncs cost nothing, which keeps the kills fast.
+    TempHome m_home{TempHome::Medium::memory};
     QMap<QString, QString> m_backupOf;
 };
 
 TEST_F(KillLoop, NoFileIsEverCutAndEveryOriginalStays)
 {
-    ASSERT_TRUE(m_home.isValid());
     RealisticHome::writeTo(m_home.path());
     const QMap<QString, QSet<QByteArray>> allowed = allowedStates(m_home.path());
     const QString records = Writer(m_home.path()).stateFile();

@@ -174,7 +174,7 @@ TEST(SameSecondApplies, RestoreReturnsToFirstAndOriginalsStay)
     for (const Tool tool : Tools::allCases) {
         for (int attempt = 0;; ++attempt) {
             ASSERT_LT(attempt, 3) << "three applies in a row crossed a second";
-            TempHome home;
+            TempHome home(TempHome::Medium::memory);
             RealisticHome::writeTo(home.path());
             Writer writer(home.path());
             const ApplyRecord first = writer.apply(tool, key, 1, {}, SITE());
