@@ -173,11 +173,18 @@ const ToolFacts &facts(Tool tool)
     return catalogue[static_cast<size_t>(tool)];
 }
 
-std::optional<QString> unlessEmpty(QStringView text)
+// The text over the table's own storage, as a string literal would be:
+// nothing copied, nothing to free.
+QString text(QStringView view)
 {
-    if (text.isEmpty())
+    return QString::fromRawData(reinterpret_cast<const QChar *>(view.utf16()), view.size());
+}
+
+std::optional<QString> unlessEmpty(QStringView view)
+{
+    if (view.isEmpty())
         return std::nullopt;
-    return text.toString();
+    return text(view);
 }
 
 QString address(const Place &place)
@@ -200,7 +207,7 @@ namespace Tools {
 
 QString rawValue(Tool tool)
 {
-    return facts(tool).rawValue.toString();
+    return text(facts(tool).rawValue);
 }
 
 std::optional<Tool> fromRawValue(const QString &raw)
@@ -214,39 +221,39 @@ std::optional<Tool> fromRawValue(const QString &raw)
 
 QString title(Tool tool)
 {
-    return facts(tool).title.toString();
+    return text(facts(tool).title);
 }
 
 QString tagline(Tool tool)
 {
-    return facts(tool).tagline.toString();
+    return text(facts(tool).tagline);
 }
 
 QString symbol(Tool tool)
 {
-    return facts(tool).symbol.toString();
+    return text(facts(tool).symbol);
 }
 
 QSet<QString> platforms(Tool tool)
 {
-    return {facts(tool).platform.toString()};
+    return {text(facts(tool).platform)};
 }
 
 QString groupHint(Tool tool)
 {
-    return facts(tool).groupHint.toString();
+    return text(facts(tool).groupHint);
 }
 
 QString modelPrefix(Tool tool)
 {
-    return facts(tool).modelPrefix.toString();
+    return text(facts(tool).modelPrefix);
 }
 
 std::optional<QString> bundleID(Tool tool)
 {
     const ToolFacts &row = facts(tool);
     if (!row.bundleLookup.isEmpty())
-        return AppControl::bundleID(row.bundleLookup.toString());
+        return AppControl::bundleID(text(row.bundleLookup));
     return unlessEmpty(row.bundleID);
 }
 
@@ -273,7 +280,7 @@ QString downloadURL(Tool tool)
 
 QString whatItWrites(Tool tool)
 {
-    return facts(tool).whatItWrites.toString();
+    return text(facts(tool).whatItWrites);
 }
 
 bool ownsModel(Tool tool, const QString &modelID)
