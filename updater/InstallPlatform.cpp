@@ -149,6 +149,11 @@ bool InstallPlatform::startAfterExit(const QString &application, qint64 pid) con
                                    {QStringLiteral("-c"), script, executableOf(application)});
 }
 
+void InstallPlatform::terminateApplication() const
+{
+    QCoreApplication::quit();
+}
+
 InstallPlatform &InstallPlatform::current()
 {
     static InstallPlatform real;

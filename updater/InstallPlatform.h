@@ -51,6 +51,8 @@ public:
     // detached shell that receives the path only as an argument. False
     // when the shell cannot start.
     virtual bool startAfterExit(const QString &application, qint64 pid) const;
+    // Asks the running application to end normally.
+    virtual void terminateApplication() const;
 
     static InstallPlatform &current();
     // Replaces the platform for the process (tests); nullptr restores the real one.

@@ -1,13 +1,14 @@
 #include "updater/Updater.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent>
 
-#include <QCoroFuture>
+#include <QCoroSignal>
 
 #include "account/Network.h"
 #include "engine/Desktop.h"
@@ -197,15 +198,20 @@ QCoro::Task<> Updater::update()
         co_return;
 
     setPhase(Phase::installing());
-    const InstallOutcome outcome = co_await QtConcurrent::run([image, version = info.version] {
+    // Awaited through the watcher's signal, which resumes once: QCoro 0.8's
+    // own QFuture awaiter can resume twice when the future is done early.
+    QFutureWatcher<InstallOutcome> watcher;
+    watcher.setFuture(QtConcurrent::run([image, version = info.version] {
         try {
             return InstallOutcome{install(image, version), {}};
         } catch (const std::exception &error) {
             return InstallOutcome{std::nullopt, textOf(error)};
         }
-    });
+    }));
+    co_await qCoro(&watcher, &QFutureWatcherBase::finished);
     if (!self)
         co_return;
+    const InstallOutcome outcome = watcher.result();
 
     if (outcome.application) {
         QFile::remove(image);

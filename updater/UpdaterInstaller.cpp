@@ -76,18 +76,20 @@ QString Updater::install(const QString &dmg, const QString &version)
     const MountPoint attached(mountPoint);
     platform.attach(dmg, mountPoint);
 
-    QDir mounted(mountPoint);
-    if (!mounted.exists())
-        throw FileError(QStringLiteral("无法读取 ") + mountPoint);
-    const QStringList entries = mounted.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // The entries in the order the file system gives them, hidden ones too.
     QString newApplication;
-    for (const QString &entry : entries) {
-        if (QFileInfo(entry).suffix() == u"app") {
-            newApplication = mounted.filePath(entry);
+    std::filesystem::directory_iterator entry(QFile::encodeName(mountPoint).constData(), error);
+    if (error)
+        throw FileError(QString::fromLocal8Bit(error.message()));
+    for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const QString path = QFile::decodeName(entry->path().c_str());
+        if (QFileInfo(path).suffix() == u"app") {
+            newApplication = path;
             break;
         }
     }
+    if (error)
+        throw FileError(QString::fromLocal8Bit(error.message()));
     if (newApplication.isEmpty())
         throw UpdateError(QStringLiteral("安装包里没有找到 App。"));
 
@@ -100,7 +102,12 @@ QString Updater::install(const QString &dmg, const QString &version)
 
     const QString staged = stagingCopyBeside(application);
     removeTree(staged);
-    platform.copyBundle(newApplication, staged);
+    try {
+        platform.copyBundle(newApplication, staged);
+    } catch (...) {
+        removeTree(staged); // half a copy is of no use to anyone
+        throw;
+    }
     try {
         platform.removeQuarantine(staged);
     } catch (...) {
@@ -140,8 +147,9 @@ QString Updater::run(const QString &tool, const QStringList &arguments)
 
 void Updater::relaunch(const QString &application)
 {
-    InstallPlatform::current().startAfterExit(application, QCoreApplication::applicationPid());
-    QCoreApplication::quit();
+    const InstallPlatform &platform = InstallPlatform::current();
+    platform.startAfterExit(application, QCoreApplication::applicationPid());
+    platform.terminateApplication();
 }
 
 void Updater::cleanupStaged()

@@ -155,6 +155,12 @@ TEST_F(KeysPageTest, RowsChipsAndCopy)
     click(chip);
     EXPECT_EQ(model.page(), Page::ofTool(Tool::codex));
 
+    // A key load keeps the rows of the keys that stay and adds one for a new key.
+    service.addKey(QStringLiteral("新来的"), 2);
+    awaitTask(model.loadKeys());
+    EXPECT_EQ(visibleRows().size(), rows.size() + 1);
+    EXPECT_TRUE(visibleRows().contains(codexRow));
+
     click(child<QAbstractButton>(codexRow, QStringLiteral("copyButton")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), codex.key);
     ASSERT_TRUE(model.banner().has_value());

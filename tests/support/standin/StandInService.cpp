@@ -18,6 +18,7 @@
 
 #include "engine/Settings.h"
 #include "tests/support/standin/StandInDemoData.h"
+#include "tests/support/standin/StandInWebPages.h"
 
 namespace {
 
@@ -244,19 +245,8 @@ StandInService::Reply StandInService::route(const Request &request)
             return Reply::raw(200, *image, "application/x-apple-diskimage");
         return Reply::raw(404, "Not Found", "text/plain");
     }
-    static const QMap<QString, QString> pages{
-        {QStringLiteral("/purchase"), QStringLiteral("充值")},
-        {QStringLiteral("/orders"), QStringLiteral("我的订单")},
-        {QStringLiteral("/docs/"), QStringLiteral("接入文档")},
-        {QStringLiteral("/contact/"), QStringLiteral("联系客服")},
-    };
-    if (pages.contains(path) && request.method == "GET") {
-        const QString html = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"
-                                            "<title>") +
-                             pages.value(path) + QStringLiteral("</title></head><body><h1>") +
-                             pages.value(path) + QStringLiteral("</h1></body></html>");
-        return Reply::raw(200, html.toUtf8());
-    }
+    if (std::optional<Reply> page = standInWebPage(request))
+        return *page;
     return Reply::raw(404, "Not Found", "text/plain");
 }
 
