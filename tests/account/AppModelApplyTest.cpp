@@ -292,6 +292,9 @@ TEST_F(ApplyTest, ApplicationThatRefusesToQuit)
     ASSERT_TRUE(startApplication(QStringLiteral("Codex"), QStringLiteral("com.openai.codex"),
                                  "trap '' TERM\n"));
     AppModel &m = makeModel();
+    AppModel::Timings timings = m.timings();
+    timings.quitPolling = {20ms, 10};
+    m.setTimings(timings);
     const APIKey key = keyFor(Tool::codex);
     apply(Tool::codex, key);
     EXPECT_EQ(m.banner()->kind, Banner::Kind::error);

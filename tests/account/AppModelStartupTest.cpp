@@ -1,7 +1,7 @@
 #include "account/AppModel.h"
 
-#include <atomic>
 #include <chrono>
+#include <memory>
 
 #include <QJsonArray>
 #include <QSemaphore>
@@ -259,31 +259,38 @@ TEST_F(StartupTest, BaseForTool)
 TEST_F(StartupTest, BannerTimersLeaveNewerBanners)
 {
     AppModel &m = makeModel(false);
-    // ok 250 ms, error 450 ms: B comes 120 ms after A (scaled 3 s of 5 s).
+    // The 5 s and 9 s of the application, scaled, with room for a slow machine.
+    AppModel::Timings timings = m.timings();
+    timings.okBanner = 600ms;
+    timings.errorBanner = 1500ms;
+    m.setTimings(timings);
+
+    // B comes three fifths of A's time after A.
     m.show(Banner::Kind::ok, QStringLiteral("A"));
     const QUuid a = m.banner()->id;
-    spin(120ms);
+    spin(360ms);
     m.show(Banner::Kind::error, QStringLiteral("B"));
     const QUuid b = m.banner()->id;
     EXPECT_NE(a, b);
-    spin(250ms); // A's timer has fired
+    spin(400ms); // A's timer has fired
     ASSERT_TRUE(m.banner().has_value());
     EXPECT_EQ(m.banner()->id, b);
-    EXPECT_TRUE(waitUntil([&] { return !m.banner().has_value(); }, 1s));
+    EXPECT_TRUE(waitUntil([&] { return !m.banner().has_value(); }, 3s));
 
     // The same text again is a new banner with its own time.
     m.show(Banner::Kind::info, QStringLiteral("C"));
-    spin(150ms);
+    spin(400ms);
     m.show(Banner::Kind::info, QStringLiteral("C"));
     const QUuid second = m.banner()->id;
-    spin(150ms);
+    spin(300ms); // the first C's timer has fired
     ASSERT_TRUE(m.banner().has_value());
     EXPECT_EQ(m.banner()->id, second);
 
-    // A banner the user closed is not touched; the next one is left alone.
+    // After the user closed a banner, its timer leaves the next one alone.
     m.setBanner(std::nullopt);
     m.show(Banner::Kind::ok, QStringLiteral("D"));
-    spin(150ms);
+    spin(400ms); // the second C's timer has fired
+    ASSERT_TRUE(m.banner().has_value());
     EXPECT_EQ(m.banner()->text, QStringLiteral("D"));
 }
 
@@ -312,35 +319,29 @@ TEST_F(StartupTest, CommandLineProbe)
 TEST_F(StartupTest, LastProbeToFinishWins)
 {
     AppModel &m = makeModel();
-    ASSERT_TRUE(waitUntil([&] { return !m.cliInstalled().isEmpty(); }));
+    AppModelTestAccess::settleProbes(m);
 
-    // The first probe blocks until released and finds everything; the
-    // second finds nothing at once.
-    QSemaphore release;
-    std::atomic<int> calls = 0;
-    m.setCliLookup([&](const QString &) {
-        if (calls.fetch_add(1) < 1) {
-            release.acquire();
-            return true;
-        }
-        return false;
+    // The first probe finds only claude, once released; the second finds
+    // only gemini, at once.
+    // Shared: it must outlive the probe even if an assertion ends the test.
+    const auto release = std::make_shared<QSemaphore>();
+    m.setCliLookup([release](const QString &name) {
+        if (name == QStringLiteral("claude"))
+            release->tryAcquire(1, 10000);
+        return name == QStringLiteral("claude");
     });
-    int changes = 0;
-    QObject::connect(&m, &AppModel::cliInstalledChanged, [&changes] { ++changes; });
     m.refreshLocal();
-    ASSERT_TRUE(waitUntil([&] { return calls.load() >= 1; }));
-    m.setCliLookup([](const QString &) { return false; });
+    m.setCliLookup([](const QString &name) { return name == QStringLiteral("gemini"); });
     m.refreshLocal();
-    spin(100ms);
-    EXPECT_EQ(m.cliInstalled().value(Tool::claudeCode), false);
+    ASSERT_TRUE(waitUntil([&] { return m.cliInstalled().value(Tool::geminiCli); }));
 
-    release.release();
+    release->release();
     ASSERT_TRUE(waitUntil([&] { return m.cliInstalled().value(Tool::claudeCode); }));
-    const QHash<Tool, bool> all{{Tool::claudeCode, true},
-                                {Tool::geminiCli, false},
-                                {Tool::grokBuild, false},
-                                {Tool::qwenCode, false}};
-    EXPECT_EQ(m.cliInstalled(), all);
+    const QHash<Tool, bool> first{{Tool::claudeCode, true},
+                                  {Tool::geminiCli, false},
+                                  {Tool::grokBuild, false},
+                                  {Tool::qwenCode, false}};
+    EXPECT_EQ(m.cliInstalled(), first);
 }
 
 } // namespace

@@ -78,6 +78,9 @@ TEST_F(ToolActionsTest, Recheck)
     AppModel::Timings timings = m.timings();
     timings.recheckWait = 300ms;
     m.setTimings(timings);
+    m.setCliLookup([bin = home.file(QStringLiteral(".local/bin/"))](const QString &name) {
+        return QFileInfo(bin + name).isExecutable();
+    });
     for (const Case &c : cases) {
         SCOPED_TRACE(Tools::rawValue(c.tool).toStdString());
         if (c.install && Tools::cliName(c.tool))

@@ -29,6 +29,16 @@ struct AppModelTestAccess
     {
         return model.authed(std::move(path), std::move(method), std::move(body));
     }
+
+    // Lets every command-line probe started so far finish and assign.
+    static void settleProbes(AppModel &model)
+    {
+        for (QFuture<QHash<Tool, bool>> &probe : model.m_probes)
+            probe.waitForFinished();
+        // A finished probe has already posted its result to the main thread.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 };
 
 // The desktop as the model's tests see it: applications only from the test's
@@ -132,7 +142,8 @@ protected:
         timings.errorBanner = 450ms;
         timings.reopenWait = 80ms;
         timings.recheckWait = 60ms;
-        timings.quitPolling = {20ms, 10};
+        // Generous: a loaded machine can take a while to end a process.
+        timings.quitPolling = {20ms, 250};
         return timings;
     }
 
