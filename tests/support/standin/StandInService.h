@@ -23,8 +23,8 @@ class QHttpServerResponder;
 // the application at by hand (QORVEX_SITE). It speaks the service's JSON API
 // under "/api/v1" (login with and without a second factor, a disabled account,
 // token refresh and expiry, keys, user, groups, key creation, default keys,
-// public and toolbox settings), the models probe "/v1/models", the update manifest and its disk
-// image under "/download/", and the four web pages.
+// public and toolbox settings), the models probe "/v1/models", the update
+// manifest and its disk image under "/download/", and the four web pages.
 //
 // Every request is recorded; any method and path can be scripted with a
 // reply of its own (error envelopes, any status, non-JSON bodies, delays).
