@@ -89,6 +89,11 @@ RootView::~RootView()
         delete m_sheet;
 }
 
+UpdateSheet *RootView::updateSheet() const
+{
+    return m_sheet;
+}
+
 void RootView::setSidebarWidth(double width)
 {
     m_sidebarWidth = width;

@@ -31,7 +31,7 @@ public:
     double sidebarWidth() const { return m_sidebarWidth; }
     QWidget *currentPage() const { return m_page; }
     BannerView *bannerView() const { return m_banner; }
-    UpdateSheet *updateSheet() const { return m_sheet; }
+    UpdateSheet *updateSheet() const;
     // How long banners take to come and go; tests set it to zero.
     void setBannerAnimationMs(int ms) { m_bannerAnimationMs = ms; }
 

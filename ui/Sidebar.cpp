@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "account/AppModel.h"
@@ -73,6 +74,14 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
+    // A thin quiet bar on the sidebar's own colour, shown only when needed.
+    scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       " QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                       " min-height: 24px; }"
+                       " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(Palette::line().name()));
     auto *rows = new QWidget;
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "ui/ToolPage.h"
 
+#include <ostream>
+
 #include <QLabel>
 
 #include "tests/ui/Render.h"
@@ -27,6 +29,12 @@ struct PageCase
     QString pill;
     QStringList actions; // object names of the action row, in order
 };
+
+// Names the case in test listings.
+void PrintTo(const PageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 QStringList actionNames(const QWidget *page)
 {

@@ -96,8 +96,16 @@ protected:
                 home.write(QStringLiteral(".local/bin/") + *Tools::cliName(tool), "#!/bin/sh\n");
             QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        model().refreshLocal();
-        EXPECT_TRUE(waitUntil([&] { return model().isInstalled(tool); }));
+        // A probe started before the file existed may still land last: probe
+        // again until the answer stays.
+        bool stays = false;
+        for (int attempt = 0; attempt < 10 && !stays; ++attempt) {
+            model().refreshLocal();
+            waitUntil([&] { return model().isInstalled(tool); }, std::chrono::seconds(1));
+            spin(std::chrono::milliseconds(150));
+            stays = model().isInstalled(tool);
+        }
+        EXPECT_TRUE(stays);
     }
 
     // Re-reads the local state; waits for the command-line probe to report a
