@@ -1,6 +1,9 @@
 #include "ui/ElidedLabel.h"
 
 #include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
 
 ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
     : QLabel(parent)
@@ -19,16 +22,29 @@ void ElidedLabel::setFullText(const QString &text)
     update();
 }
 
+// A line that mixes Latin and Chinese is laid out with both fonts and is
+// taller than the first font alone: measured as laid out, an underscore or a
+// descender is never cut off.
+int ElidedLabel::lineHeight() const
+{
+    QTextLayout layout(m_text, font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int laidOut = line.isValid() ? static_cast<int>(std::ceil(line.height())) : 0;
+    return std::max(laidOut, QFontMetrics(font()).height());
+}
+
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text) + 1, metrics.height()};
+    return {metrics.horizontalAdvance(m_text) + 1, lineHeight()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("…")) * 3, metrics.height()};
+    return {metrics.horizontalAdvance(QStringLiteral("…")) * 3, lineHeight()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)

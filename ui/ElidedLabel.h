@@ -21,6 +21,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int lineHeight() const;
+
     QString m_text;
     Qt::TextElideMode m_mode = Qt::ElideRight;
 };

@@ -8,6 +8,7 @@
 
 #include "account/AppModel.h"
 #include "account/WebPage.h"
+#include "engine/Settings.h"
 #include "ui/AccountFooter.h"
 #include "ui/Fonts.h"
 #include "ui/LogoView.h"
@@ -72,6 +73,9 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
     scroll->setObjectName(QStringLiteral("sidebarRows"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A still picture shows the rows without a scroll bar.
+    if (SNAPSHOT_MODE())
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     // A thin quiet bar on the sidebar's own colour, shown only when needed.
