@@ -10,6 +10,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/Spinner.h"
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/SymbolLabel.h"
 
+#include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
 
 SymbolLabel::SymbolLabel(const QString &name, qreal size, const QColor &color, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "ui/Symbols.h"
+#include "ui/SymbolLabel.h"
 
 #include <algorithm>
 #include <array>

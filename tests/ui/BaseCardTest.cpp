@@ -1,0 +1,138 @@
+#include "ui/BaseCard.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "tests/ui/Render.h"
+#include "tests/ui/ViewFixture.h"
+#include "ui/AddressChip.h"
+#include "ui/BadgeLabel.h"
+#include "ui/Palette.h"
+
+class BaseCardTest : public ViewTest
+{
+protected:
+    BaseCard &card(Tool tool)
+    {
+        m_card = std::make_unique<BaseCard>(model(), tool, model().statuses().value(tool));
+        m_card->resize(700, 300);
+        settle(m_card.get());
+        return *m_card;
+    }
+    void TearDown() override
+    {
+        m_card.reset();
+        ViewTest::TearDown();
+    }
+    BadgeLabel *badge() { return child<BadgeLabel>(m_card.get(), QStringLiteral("baseBadge")); }
+    QLineEdit *field() { return child<QLineEdit>(m_card.get(), QStringLiteral("baseField")); }
+    QAbstractButton *button(const QString &name)
+    {
+        return child<QAbstractButton>(m_card.get(), name);
+    }
+    bool editing() { return shows(m_card.get(), QStringLiteral("baseEditor")); }
+
+private:
+    std::unique_ptr<BaseCard> m_card;
+};
+
+// The badge tells default from custom; reset goes back without a banner.
+TEST_F(BaseCardTest, BadgeAndReset)
+{
+    makeModel();
+    BaseCard &shown = card(Tool::codex);
+    EXPECT_EQ(badge()->text(), QStringLiteral("默认"));
+    EXPECT_EQ(badge()->fill(), Palette::okSoft());
+    EXPECT_FALSE(shows(&shown, QStringLiteral("resetBaseButton")));
+    EXPECT_EQ(child<QLabel>(&shown, QStringLiteral("currentBase"))->text(), model().adminBase());
+
+    model().setCustomBase(Tool::codex, QStringLiteral("https://relay.example.org"));
+    EXPECT_EQ(badge()->text(), QStringLiteral("自定义"));
+    EXPECT_EQ(badge()->fill(), Palette::warnSoft());
+    EXPECT_EQ(child<QLabel>(&shown, QStringLiteral("currentBase"))->text(),
+              QStringLiteral("https://relay.example.org"));
+    renderWidget(&shown, QStringLiteral("BaseCard-custom"), {700, 0});
+    model().setBanner(std::nullopt);
+    clickCentre(button(QStringLiteral("resetBaseButton")));
+    EXPECT_EQ(badge()->text(), QStringLiteral("默认"));
+    EXPECT_FALSE(model().banner().has_value());
+}
+
+// A connected tool whose address changed but was not re-applied: the note
+// names the address in its file.
+TEST_F(BaseCardTest, ConfiguredAddressNote)
+{
+    makeModel();
+    connect(Tool::codex);
+    BaseCard &shown = card(Tool::codex);
+    EXPECT_FALSE(shows(&shown, QStringLiteral("configuredBaseNote")));
+    const QString before = model().base(Tool::codex);
+    model().setCustomBase(Tool::codex, QStringLiteral("https://relay.example.org"));
+    shown.setStatus(model().statuses().value(Tool::codex));
+    EXPECT_TRUE(shows(&shown, QStringLiteral("configuredBaseNote")));
+    EXPECT_EQ(child<QLabel>(&shown, QStringLiteral("configuredBaseNote"))->text(),
+              QStringLiteral("配置文件里现在写的是 ") + before +
+                  QStringLiteral("，点下方密钥的「应用」后会改成上面的地址。"));
+}
+
+// The editor: chips fill the field and light up for the address typed (with
+// a protocol path too); nothing is saved until "保存".
+TEST_F(BaseCardTest, ChoiceChips)
+{
+    makeModel();
+    ASSERT_FALSE(model().adminEndpoints().isEmpty());
+    BaseCard &shown = card(Tool::codex);
+    clickCentre(button(QStringLiteral("editBaseButton")));
+    EXPECT_TRUE(editing());
+    EXPECT_FALSE(shows(&shown, QStringLiteral("editBaseButton")));
+    EXPECT_FALSE(shows(&shown, QStringLiteral("baseFooter")));
+    EXPECT_EQ(field()->text(), model().base(Tool::codex));
+    const QList<AddressChip *> chips = shown.findChildren<AddressChip *>();
+    ASSERT_EQ(chips.size(), 1 + model().adminEndpoints().size());
+    EXPECT_EQ(chips[0]->text(), QStringLiteral("默认"));
+    EXPECT_TRUE(chips[0]->isSelected());
+
+    const Endpoint endpoint = model().adminEndpoints().last();
+    clickCentre(chips.last());
+    EXPECT_EQ(field()->text(), endpoint.url);
+    EXPECT_TRUE(chips.last()->isSelected());
+    EXPECT_FALSE(chips[0]->isSelected());
+    EXPECT_EQ(chips.last()->toolTip(), endpoint.note);
+    field()->setText(endpoint.url + QStringLiteral("/v1/"));
+    EXPECT_TRUE(chips.last()->isSelected());
+    EXPECT_FALSE(model().isCustomBase(Tool::codex));
+    renderWidget(&shown, QStringLiteral("BaseCard-editing"), {700, 0});
+
+    clickCentre(button(QStringLiteral("cancelBaseButton")));
+    EXPECT_FALSE(editing());
+}
+
+// An invalid address keeps the editor open with the text; a valid one is
+// saved and closes it; an empty one clears the custom address.
+TEST_F(BaseCardTest, SavingAddresses)
+{
+    makeModel();
+    card(Tool::grokBuild);
+    EXPECT_TRUE(child<QLabel>(&card(Tool::grokBuild), QStringLiteral("baseHint"))
+                    ->text()
+                    .endsWith(QStringLiteral("），工具箱会自动加上 /v1。")));
+    clickCentre(button(QStringLiteral("editBaseButton")));
+    field()->setText(QStringLiteral("abc"));
+    clickCentre(button(QStringLiteral("saveBaseButton")));
+    ASSERT_TRUE(waitUntil([&] { return model().banner().has_value(); }));
+    EXPECT_EQ(model().banner()->kind, Banner::Kind::error);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(field()->text(), QStringLiteral("abc"));
+
+    field()->setText(QStringLiteral("https://relay.example.org/v1"));
+    QMetaObject::invokeMethod(field(), "returnPressed");
+    ASSERT_TRUE(waitUntil([&] { return !editing(); }));
+    EXPECT_EQ(model().base(Tool::grokBuild), QStringLiteral("https://relay.example.org"));
+    EXPECT_EQ(badge()->text(), QStringLiteral("自定义"));
+
+    clickCentre(button(QStringLiteral("editBaseButton")));
+    field()->clear();
+    clickCentre(button(QStringLiteral("saveBaseButton")));
+    ASSERT_TRUE(waitUntil([&] { return !editing(); }));
+    EXPECT_EQ(badge()->text(), QStringLiteral("默认"));
+}

@@ -1,0 +1,148 @@
+#include "ui/InfoCard.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "tests/ui/Render.h"
+#include "tests/ui/ViewFixture.h"
+#include "ui/EnvWarning.h"
+#include "ui/StyledButton.h"
+
+namespace {
+
+QString bannerText(const AppModel &model)
+{
+    return model.banner() ? model.banner()->text : QString();
+}
+
+} // namespace
+
+class InfoCardTest : public ViewTest
+{
+protected:
+    InfoCard &card(Tool tool)
+    {
+        m_card = std::make_unique<InfoCard>(model(), tool, model().statuses().value(tool));
+        settle(m_card.get());
+        return *m_card;
+    }
+    QAbstractButton *button(const QString &name)
+    {
+        return child<QAbstractButton>(m_card.get(), name);
+    }
+    void TearDown() override
+    {
+        m_card.reset();
+        ViewTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<InfoCard> m_card;
+};
+
+// A missing command tool installs through the terminal; a missing desktop
+// tool opens its download page without a banner; re-check reports.
+TEST_F(InfoCardTest, MissingToolActions)
+{
+    makeModel();
+    refresh();
+    card(Tool::claudeCode);
+    EXPECT_EQ(button(QStringLiteral("installButton"))->text(),
+              QStringLiteral("一键安装 Claude Code"));
+    EXPECT_EQ(child<QLabel>(&card(Tool::claudeCode), QStringLiteral("installNote"))->text(),
+              QStringLiteral("还没有安装"));
+    clickCentre(button(QStringLiteral("installButton")));
+    EXPECT_EQ(platform.scripts().size(), 1);
+    EXPECT_TRUE(
+        bannerText(model()).startsWith(QStringLiteral("已在「终端」里开始安装 Claude Code")));
+
+    model().setBanner(std::nullopt);
+    card(Tool::claudeDesktop);
+    clickCentre(button(QStringLiteral("downloadButton")));
+    ASSERT_EQ(platform.opened().size(), 1);
+    EXPECT_EQ(platform.opened().first().toString(), Tools::downloadURL(Tool::claudeDesktop));
+    EXPECT_FALSE(model().banner().has_value());
+
+    clickCentre(button(QStringLiteral("recheckButton")));
+    ASSERT_TRUE(waitUntil([&] { return model().banner().has_value(); }));
+    EXPECT_TRUE(bannerText(model()).startsWith(QStringLiteral("还是没检测到 Claude")));
+}
+
+// Applied before the tool was installed: the note says the setup is ready.
+TEST_F(InfoCardTest, ConnectedButMissing)
+{
+    makeModel();
+    connect(Tool::codex);
+    card(Tool::codex);
+    EXPECT_EQ(child<QLabel>(&card(Tool::codex), QStringLiteral("installNote"))->text(),
+              QStringLiteral("配置已写好，装好后打开就能用"));
+    EXPECT_EQ(card(Tool::codex).findChild<QWidget *>(QStringLiteral("launchButton")), nullptr);
+}
+
+// Installed and connected: launch starts the application, reveal shows the
+// configuration file, and the record's time is shown.
+TEST_F(InfoCardTest, LaunchRevealAndLastApplied)
+{
+    makeModel();
+    install(Tool::claudeDesktop);
+    connect(Tool::claudeDesktop);
+    card(Tool::claudeDesktop);
+    EXPECT_EQ(button(QStringLiteral("launchButton"))->text(), QStringLiteral("启动 Claude 桌面版"));
+    EXPECT_TRUE(child<QLabel>(&card(Tool::claudeDesktop), QStringLiteral("lastApplied"))
+                    ->text()
+                    .startsWith(QStringLiteral("上次由工具箱应用：")));
+    clickCentre(button(QStringLiteral("launchButton")));
+    EXPECT_TRUE(bannerText(model()).startsWith(QStringLiteral("已打开 Claude 桌面版")));
+    clickCentre(button(QStringLiteral("revealButton")));
+    EXPECT_EQ(platform.revealed().size(), 1);
+}
+
+// Restore asks first: cancelling changes nothing, confirming restores.
+TEST_F(InfoCardTest, RestoreAsksFirst)
+{
+    makeModel();
+    install(Tool::claudeCode);
+    connect(Tool::claudeCode);
+    InfoCard &shown = card(Tool::claudeCode);
+    renderWidget(&shown, QStringLiteral("InfoCard-connected"), {700, 0});
+
+    clickCentre(button(QStringLiteral("restoreButton")));
+    auto *box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("恢复 Claude Code 的配置？"));
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
+    clickCentre(child<QPushButton>(box, QStringLiteral("cancelRestoreButton")));
+    spin(std::chrono::milliseconds(50));
+    EXPECT_TRUE(model().statuses().value(Tool::claudeCode).connected);
+
+    clickCentre(button(QStringLiteral("restoreButton")));
+    box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+    ASSERT_NE(box, nullptr);
+    clickCentre(child<QPushButton>(box, QStringLiteral("confirmRestoreButton")));
+    EXPECT_TRUE(waitUntil([&] { return !model().statuses().value(Tool::claudeCode).connected; }));
+}
+
+// The warning lists each hit as "~/<file> 第 <line> 行：" and its text; the fix
+// comments the lines out and the warning's list empties.
+TEST_F(InfoCardTest, EnvironmentWarning)
+{
+    EXPECT_EQ(
+        EnvWarning::lineText({QStringLiteral("/home/u/.zshrc"), 12, QStringLiteral("export X=1")}),
+        QStringLiteral("~/.zshrc 第 12 行：export X=1"));
+    home.write(QStringLiteral(".zshrc"),
+               "# mine\nexport ANTHROPIC_BASE_URL=https://elsewhere.example\n"
+               "alias ll='ls -l'\nexport ANTHROPIC_AUTH_TOKEN=sk-1234567890abcdef\n");
+    makeModel();
+    ASSERT_EQ(model().envHits().size(), 2);
+    EnvWarning warning(model());
+    renderWidget(&warning, QStringLiteral("EnvWarning"), {700, 0});
+    const QList<QLabel *> hits = warning.findChildren<QLabel *>(QStringLiteral("envHit"));
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_TRUE(
+        hits[0]->text().startsWith(QStringLiteral("~/.zshrc 第 2 行：export ANTHROPIC_BASE_URL")));
+    EXPECT_TRUE(hits[1]->text().startsWith(QStringLiteral("~/.zshrc 第 4 行：")));
+    clickCentre(child<QAbstractButton>(&warning, QStringLiteral("fixShellEnvButton")));
+    EXPECT_TRUE(waitUntil([&] { return model().envHits().isEmpty(); }));
+}

@@ -1,0 +1,194 @@
+#include "ui/RootView.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QTest>
+
+#include "tests/ui/Render.h"
+#include "tests/ui/ViewFixture.h"
+#include "ui/BannerView.h"
+#include "ui/Sidebar.h"
+#include "ui/SidebarDivider.h"
+#include "ui/ToolPage.h"
+#include "ui/UpdateSheet.h"
+#include "ui/WebPageFactory.h"
+#include "updater/Updater.h"
+
+class RootViewTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        QSettings().remove(QStringLiteral("sidebarWidth"));
+    }
+    void TearDown() override
+    {
+        m_root.reset();
+        WebPageFactory::setMaker({});
+        QSettings().remove(QStringLiteral("sidebarWidth"));
+        ViewTest::TearDown();
+    }
+    RootView &root()
+    {
+        m_root = std::make_unique<RootView>(model(), updater);
+        m_root->setBannerAnimationMs(0);
+        m_root->resize(1040, 720);
+        settle(m_root.get());
+        return *m_root;
+    }
+    // Drags the divider by dx in steps, as a mouse would.
+    void drag(double dx)
+    {
+        auto *divider = child<SidebarDivider>(m_root.get(), QStringLiteral("sidebarDivider"));
+        const QPoint start = divider->rect().center();
+        // The pointer's screen position, fixed while the divider moves under it.
+        const QPointF global = divider->mapToGlobal(QPointF(start));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), global, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(divider, &press);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = global + QPointF(dx * step / 4, 0);
+            QMouseEvent move(QEvent::MouseMove, divider->mapFromGlobal(at), at, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(divider, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, divider->mapFromGlobal(global), global,
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(divider, &release);
+    }
+    int sidebarWidth() { return child<Sidebar>(m_root.get(), QStringLiteral("sidebar"))->width(); }
+
+    Updater updater;
+
+private:
+    std::unique_ptr<RootView> m_root;
+};
+
+// The divider's drag is clamped to 200...420 and every change is stored; a
+// stored width outside the range is shown as stored until the next drag.
+TEST_F(RootViewTest, DividerDragClampsAndPersists)
+{
+    makeModel();
+    RootView &view = root();
+    EXPECT_EQ(view.minimumSize(), QSize(900, 620));
+    EXPECT_EQ(sidebarWidth(), 250);
+    drag(500);
+    EXPECT_EQ(sidebarWidth(), 420);
+    EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("sidebarWidth")).toDouble(), 420);
+    drag(-500);
+    EXPECT_EQ(sidebarWidth(), 200);
+    EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("sidebarWidth")).toDouble(), 200);
+    drag(0.4); // under a point: no drag
+    EXPECT_EQ(sidebarWidth(), 200);
+
+    QSettings().setValue(QStringLiteral("sidebarWidth"), 100);
+    RootView &again = root();
+    EXPECT_EQ(sidebarWidth(), 100);
+    drag(5);
+    EXPECT_EQ(sidebarWidth(), 200);
+    EXPECT_EQ(again.findChild<QWidget *>(QStringLiteral("detailArea"))->x(), 200 + 1);
+}
+
+// A newer banner replaces the shown one; the close button removes it; an
+// error banner carries the triangle.
+TEST_F(RootViewTest, Banners)
+{
+    makeModel();
+    RootView &view = root();
+    EXPECT_EQ(view.bannerView(), nullptr);
+    model().show(Banner::Kind::ok, QStringLiteral("已应用"));
+    ASSERT_NE(view.bannerView(), nullptr);
+    EXPECT_EQ(child<QLabel>(view.bannerView(), QStringLiteral("bannerText"))->text(),
+              QStringLiteral("已应用"));
+    // 560 wide inside a wide enough page area, centred.
+    EXPECT_EQ(view.bannerView()->width() - 2 * BannerView::shadowMargin, 560);
+
+    model().show(Banner::Kind::error,
+                 QStringLiteral("写入失败：磁盘已满。这段说明很长，会在横幅里换行显示，而不会被截断"
+                                "，用户能读到整句话的每一个字。"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.findChildren<BannerView *>(QStringLiteral("banner")).size(), 1);
+    EXPECT_EQ(view.bannerView()->banner().kind, Banner::Kind::error);
+    EXPECT_EQ(child<QLabel>(view.bannerView(), QStringLiteral("bannerSymbol"))->objectName(),
+              QStringLiteral("bannerSymbol"));
+    renderWidget(&view, QStringLiteral("RootView-banner"), {1040, 720});
+
+    clickCentre(child<QAbstractButton>(view.bannerView(), QStringLiteral("bannerClose")));
+    EXPECT_FALSE(model().banner().has_value());
+    EXPECT_EQ(view.bannerView(), nullptr);
+}
+
+// The page area follows the model's page; choosing another tool builds a
+// fresh page, choosing the same keeps it; web pages come from the factory.
+TEST_F(RootViewTest, PagesAndWebFactory)
+{
+    makeModel();
+    int made = 0;
+    WebPageFactory::setMaker([&made](WebPage page, AppModel &, QWidget *parent) {
+        ++made;
+        auto *view = new QLabel(WebPages::title(page), parent);
+        view->setObjectName(QStringLiteral("fakeWebView"));
+        return view;
+    });
+    RootView &view = root();
+    EXPECT_EQ(made, 0);
+    auto *first = qobject_cast<ToolPage *>(view.currentPage());
+    ASSERT_NE(first, nullptr);
+    model().setPage(Page::ofTool(Tool::claudeCode));
+    EXPECT_EQ(view.currentPage(), first);
+    model().setPage(Page::ofTool(Tool::codex));
+    ASSERT_NE(qobject_cast<ToolPage *>(view.currentPage()), nullptr);
+    EXPECT_EQ(qobject_cast<ToolPage *>(view.currentPage())->tool(), Tool::codex);
+    model().setPage(Page::ofWeb(WebPage::docs));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(view.currentPage()->objectName(), QStringLiteral("fakeWebView"));
+    model().setPage(Page::ofWeb(WebPage::docs));
+    EXPECT_EQ(made, 1);
+    WebPageFactory::setMaker({});
+    model().setPage(Page::ofWeb(WebPage::contact));
+    EXPECT_EQ(view.currentPage()->objectName(), QStringLiteral("webPlaceholder"));
+}
+
+// The sheet opens when the updater asks for it; closing it clears the ask.
+TEST_F(RootViewTest, UpdateSheetFollowsShowDialog)
+{
+    makeModel();
+    RootView &view = root();
+    EXPECT_EQ(view.updateSheet(), nullptr);
+    UpdateInfo update;
+    update.version = QStringLiteral("9.9.9");
+    updater.setAvailable(update);
+    updater.setShowDialog(true);
+    ASSERT_NE(view.updateSheet(), nullptr);
+    EXPECT_TRUE(view.updateSheet()->isVisible());
+    EXPECT_EQ(view.updateSheet()->windowModality(), Qt::WindowModal);
+    view.updateSheet()->reject();
+    EXPECT_FALSE(updater.showDialog());
+    EXPECT_EQ(view.updateSheet(), nullptr);
+
+    updater.setShowDialog(true);
+    ASSERT_NE(view.updateSheet(), nullptr);
+    updater.setShowDialog(false);
+    EXPECT_EQ(view.updateSheet(), nullptr);
+}
+
+// Becoming active again re-reads every tool's files; the first show loads
+// the keys and runs the one-click setup.
+TEST_F(RootViewTest, ActivationRefreshesAndFirstShowLoadsKeys)
+{
+    makeModel();
+    logIn();
+    service.clearRequests();
+    root();
+    EXPECT_TRUE(
+        waitUntil([&] { return !service.requestsTo(QStringLiteral("/api/v1/keys")).isEmpty(); }));
+
+    EXPECT_FALSE(model().statuses().value(Tool::claudeCode).connected);
+    home.write(QStringLiteral(".claude/settings.json"),
+               "{\"env\": {\"ANTHROPIC_BASE_URL\": \"" + model().base(Tool::claudeCode).toUtf8() +
+                   "\", \"ANTHROPIC_AUTH_TOKEN\": \"qx-abcdefghijklmnop\"}}\n");
+    QMetaObject::invokeMethod(qApp, "applicationStateChanged",
+                              Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    EXPECT_TRUE(waitUntil([&] { return model().statuses().value(Tool::claudeCode).connected; }));
+}

@@ -1,0 +1,154 @@
+#include "ui/UpdateSheet.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include "tests/ui/Render.h"
+#include "tests/ui/ViewFixture.h"
+#include "ui/Palette.h"
+#include "ui/TextLabel.h"
+#include "ui/VersionRow.h"
+#include "updater/Version.h"
+
+namespace {
+
+UpdateInfo info(QStringList notes = {})
+{
+    UpdateInfo update;
+    update.version = QStringLiteral("2.4.0");
+    update.notes = std::move(notes);
+    update.url = QUrl(QStringLiteral("https://dl.example/qorvex-toolbox-2.4.0.dmg"));
+    update.page = QStringLiteral("https://dl.example/download");
+    return update;
+}
+
+// The object names of the button row's enabled and disabled controls.
+QStringList controls(const UpdateSheet &sheet, bool enabled)
+{
+    QStringList names;
+    const QWidget *row = sheet.findChild<QWidget *>(QStringLiteral("updateButtons"));
+    for (const QAbstractButton *button : row->findChildren<QAbstractButton *>()) {
+        if (button->isVisibleTo(row) && button->isEnabled() == enabled)
+            names << button->objectName();
+    }
+    return names;
+}
+
+} // namespace
+
+class UpdateSheetTest : public ViewTest
+{
+protected:
+    Updater updater;
+};
+
+// Every phase's status line and controls, live as the phase changes.
+TEST_F(UpdateSheetTest, EveryPhase)
+{
+    updater.setAvailable(info());
+    UpdateSheet sheet(updater);
+    settle(&sheet);
+    EXPECT_EQ(sheet.width(), 440);
+    EXPECT_EQ(child<QLabel>(&sheet, QStringLiteral("updateVersions"))->text(),
+              QStringLiteral("当前 ") + APP_VERSION() + QStringLiteral("  →  最新 2.4.0"));
+    EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("updateNotes")), nullptr);
+    EXPECT_EQ(controls(sheet, true),
+              (QStringList{QStringLiteral("skipButton"), QStringLiteral("laterButton"),
+                           QStringLiteral("updateButton")}));
+    renderWidget(&sheet, QStringLiteral("UpdateSheet-idle"));
+
+    struct Download
+    {
+        double fraction;
+        QString text;
+    };
+    for (const Download &d : {Download{0.42, QStringLiteral("正在下载… 42%")},
+                              Download{0.999, QStringLiteral("正在下载… 99%")},
+                              Download{1.0, QStringLiteral("正在下载… 100%")}}) {
+        updater.setPhase(Updater::Phase::downloading(d.fraction));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(child<QLabel>(&sheet, QStringLiteral("updateStatusText"))->text(), d.text);
+        auto *bar = child<QProgressBar>(&sheet, QStringLiteral("updateProgress"));
+        EXPECT_EQ(bar->value(), static_cast<int>(d.fraction * bar->maximum()));
+        EXPECT_EQ(controls(sheet, true), QStringList{});
+        EXPECT_EQ(controls(sheet, false),
+                  (QStringList{QStringLiteral("skipButton"), QStringLiteral("laterButton"),
+                               QStringLiteral("updatingButton")}));
+    }
+    renderWidget(&sheet, QStringLiteral("UpdateSheet-downloading"));
+    // While busy nothing closes the sheet, Escape included.
+    sheet.reject();
+    EXPECT_TRUE(sheet.isVisible());
+
+    updater.setPhase(Updater::Phase::failed(QStringLiteral("下载失败：服务器返回 404")));
+    QCoreApplication::processEvents();
+    auto *failed = child<TextLabel>(&sheet, QStringLiteral("updateStatusText"));
+    EXPECT_EQ(failed->text(), QStringLiteral("下载失败：服务器返回 404"));
+    EXPECT_EQ(failed->color(), Palette::danger());
+    EXPECT_EQ(controls(sheet, true),
+              (QStringList{QStringLiteral("skipButton"), QStringLiteral("downloadPageButton"),
+                           QStringLiteral("laterButton"), QStringLiteral("retryButton")}));
+
+    updater.setPhase(Updater::Phase::manual(
+        QStringLiteral("第一行说明\n已为你打开安装包：请把它拖到「应用程序」里。")));
+    QCoreApplication::processEvents();
+    auto *manual = child<TextLabel>(&sheet, QStringLiteral("updateStatusText"));
+    EXPECT_EQ(manual->color(), Palette::warn());
+    EXPECT_GE(manual->height(), 2 * manual->fontMetrics().height());
+    EXPECT_EQ(controls(sheet, true), QStringList{QStringLiteral("okButton")});
+    renderWidget(&sheet, QStringLiteral("UpdateSheet-manual"));
+    clickCentre(child<QAbstractButton>(&sheet, QStringLiteral("okButton")));
+    EXPECT_FALSE(updater.showDialog());
+}
+
+// Notes get their panel, one line per note.
+TEST_F(UpdateSheetTest, NotesPanel)
+{
+    updater.setAvailable(info({QStringLiteral("新增：一键配置 MiniMax Code"),
+                               QStringLiteral("修复：长地址在卡片里被截断")}));
+    UpdateSheet sheet(updater);
+    settle(&sheet);
+    ASSERT_NE(sheet.findChild<QWidget *>(QStringLiteral("updateNotes")), nullptr);
+    EXPECT_EQ(sheet.findChildren<QLabel *>(QStringLiteral("updateNote")).size(), 2);
+    renderWidget(&sheet, QStringLiteral("UpdateSheet-notes"));
+}
+
+// The version row: a chip for an available version that opens the sheet in
+// idle; otherwise the link, busy while a check runs.
+TEST_F(UpdateSheetTest, VersionRow)
+{
+    Updater::Options options;
+    options.manifestURL = service.url() + QStringLiteral("/download/toolbox-latest.json");
+    options.runningVersion = QStringLiteral("1.0.0");
+    Updater checking(options);
+    VersionRow row(checking);
+    settle(&row);
+    EXPECT_EQ(child<QLabel>(&row, QStringLiteral("versionLabel"))->text(),
+              QStringLiteral("版本 ") + APP_VERSION());
+    auto *link = child<QAbstractButton>(&row, QStringLiteral("checkUpdateButton"));
+    EXPECT_TRUE(shows(&row, QStringLiteral("checkUpdateButton")));
+    EXPECT_FALSE(shows(&row, QStringLiteral("updateChip")));
+    EXPECT_EQ(link->text(), QStringLiteral("检查更新"));
+
+    service.script("GET", QStringLiteral("/download/toolbox-latest.json"),
+                   StandInService::Reply::raw(404, "no").after(std::chrono::milliseconds(300)));
+    clickCentre(link);
+    ASSERT_TRUE(waitUntil([&] { return checking.checking(); }));
+    EXPECT_EQ(link->text(), QStringLiteral("检查中…"));
+    EXPECT_FALSE(link->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !checking.checking(); }));
+    EXPECT_EQ(link->text(), QStringLiteral("检查更新"));
+    EXPECT_TRUE(link->isEnabled());
+
+    checking.setPhase(Updater::Phase::failed(QStringLiteral("x")));
+    checking.setAvailable(info());
+    QCoreApplication::processEvents();
+    auto *chip = child<QAbstractButton>(&row, QStringLiteral("updateChip"));
+    EXPECT_TRUE(shows(&row, QStringLiteral("updateChip")));
+    EXPECT_FALSE(shows(&row, QStringLiteral("checkUpdateButton")));
+    EXPECT_EQ(chip->text(), QStringLiteral("有新版本 2.4.0"));
+    renderWidget(&row, QStringLiteral("VersionRow-chip"), {220, 0});
+    clickCentre(chip);
+    EXPECT_EQ(checking.phase(), Updater::Phase::idle());
+    EXPECT_TRUE(checking.showDialog());
+}

@@ -1,0 +1,35 @@
+#include "ui/BadgeLabel.h"
+
+#include <QPainter>
+
+#include "ui/ViewText.h"
+
+BadgeLabel::BadgeLabel(const QString &text, const QFont &font, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setContentsMargins(6, 2, 6, 2);
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BadgeLabel::setColors(const QColor &text, const QColor &fill)
+{
+    ViewText::paint(this, text);
+    m_fill = fill;
+    update();
+}
+
+void BadgeLabel::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+    QLabel::paintEvent(event);
+}

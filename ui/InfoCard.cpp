@@ -1,0 +1,208 @@
+#include "ui/InfoCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include "account/AppModel.h"
+#include "engine/Desktop.h"
+#include "ui/Card.h"
+#include "ui/ClearWidgets.h"
+#include "ui/Fonts.h"
+#include "ui/IconTile.h"
+#include "ui/Palette.h"
+#include "ui/PlainLinkButton.h"
+#include "ui/StyledButton.h"
+#include "ui/TextLabel.h"
+#include "ui/ViewText.h"
+#include "ui/WrapLayout.h"
+
+namespace {
+
+QCoro::Task<> restoreTool(QPointer<AppModel> model, Tool tool)
+{
+    try {
+        if (model)
+            co_await model->restore(tool);
+    } catch (...) {
+        // The model reports every outcome through its banner.
+    }
+}
+
+} // namespace
+
+QList<InfoCard::Item> InfoCard::items(bool installed, bool connected, bool hasInstallCommand,
+                                      bool hasBackup)
+{
+    QList<Item> result;
+    if (!installed)
+        result << (hasInstallCommand ? Item::install : Item::download) << Item::notInstalledNote
+               << Item::recheck;
+    if (installed && connected)
+        result << Item::launch;
+    result << Item::reveal;
+    if (hasBackup)
+        result << Item::restore;
+    return result;
+}
+
+InfoCard::InfoCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_tool(tool)
+    , m_status(status)
+{
+    setObjectName(QStringLiteral("infoCard"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *card = new QWidget;
+    outer->addWidget(new Card(card, false, this));
+
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(
+        new IconTile(Tools::symbol(tool), 20, Palette::brand(), 42, 10, Palette::brandSoft(), card),
+        0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(8);
+    QLabel *writes =
+        ViewText::wrapping(Tools::whatItWrites(tool), 13, Palette::ink(), QFont::Normal, card);
+    writes->setObjectName(QStringLiteral("whatItWrites"));
+    column->addWidget(writes);
+    m_actions = new QWidget(card);
+    m_actions->setObjectName(QStringLiteral("infoActions"));
+    // The row wraps so that no action is cut at the narrowest window.
+    new WrapLayout(14, m_actions);
+    column->addWidget(m_actions);
+    m_lastApplied = ViewText::wrapping(QString(), 11.5, Palette::muted(), QFont::Normal, card);
+    m_lastApplied->setObjectName(QStringLiteral("lastApplied"));
+    column->addWidget(m_lastApplied);
+    row->addLayout(column, 1);
+
+    connect(&m_model, &AppModel::cliInstalledChanged, this, &InfoCard::refresh);
+    refresh();
+}
+
+void InfoCard::setStatus(const ToolStatus &status)
+{
+    m_status = status;
+    refresh();
+}
+
+void InfoCard::refresh()
+{
+    const bool installed = m_model.isInstalled(m_tool);
+    const QList<Item> wanted =
+        items(installed, m_status.connected, Tools::installCommand(m_tool).has_value(),
+              m_model.writer().hasBackup(m_tool));
+    if (wanted != m_shown || m_shownConnected != m_status.connected || m_shown.isEmpty()) {
+        clearWidgets(m_actions);
+        for (Item item : wanted)
+            m_actions->layout()->addWidget(makeItem(item));
+        m_shown = wanted;
+        m_shownConnected = m_status.connected;
+    }
+    const std::optional<QString> last = m_model.writer().lastApplied(m_tool);
+    m_lastApplied->setText(last ? QStringLiteral("上次由工具箱应用：") + *last : QString());
+    m_lastApplied->setVisible(last.has_value());
+}
+
+QWidget *InfoCard::makeItem(Item item)
+{
+    const QString title = Tools::title(m_tool);
+    auto link = [this](const QString &name, const QString &text, const QString &symbol,
+                       const QFont &font) {
+        auto *button = new StyledButton(PlainLinkButton(), text, m_actions);
+        button->setObjectName(name);
+        button->setSymbol(symbol);
+        button->setSpacing(4);
+        button->setFont(font);
+        return button;
+    };
+    switch (item) {
+    case Item::install: {
+        auto *button =
+            link(QStringLiteral("installButton"), QStringLiteral("一键安装 ") + title,
+                 QStringLiteral("arrow.down.circle"), Fonts::system(12.5, QFont::Medium));
+        connect(button, &QAbstractButton::clicked, this, [this] { m_model.install(m_tool); });
+        return button;
+    }
+    case Item::download: {
+        auto *button =
+            link(QStringLiteral("downloadButton"), QStringLiteral("下载 ") + title,
+                 QStringLiteral("arrow.down.circle"), Fonts::system(12.5, QFont::Medium));
+        connect(button, &QAbstractButton::clicked, this,
+                [this] { openURL(Tools::downloadURL(m_tool)); });
+        return button;
+    }
+    case Item::notInstalledNote: {
+        QLabel *note =
+            new TextLabel(m_status.connected ? QStringLiteral("配置已写好，装好后打开就能用")
+                                             : QStringLiteral("还没有安装"),
+                          12, Palette::warn(), QFont::Normal, m_actions);
+        note->setObjectName(QStringLiteral("installNote"));
+        return note;
+    }
+    case Item::recheck: {
+        auto *button = link(QStringLiteral("recheckButton"), QStringLiteral("已经装好了？重新检测"),
+                            QStringLiteral("arrow.clockwise"), Fonts::system(12.5));
+        connect(button, &QAbstractButton::clicked, this, [this] { m_model.recheck(m_tool); });
+        return button;
+    }
+    case Item::launch: {
+        auto *button = link(QStringLiteral("launchButton"), QStringLiteral("启动 ") + title,
+                            QStringLiteral("play.circle"), Fonts::system(12.5, QFont::DemiBold));
+        connect(button, &QAbstractButton::clicked, this, [this] { m_model.launch(m_tool); });
+        return button;
+    }
+    case Item::reveal: {
+        auto *button = link(QStringLiteral("revealButton"), QStringLiteral("在访达中显示配置文件"),
+                            QStringLiteral("folder"), Fonts::system(12.5));
+        connect(button, &QAbstractButton::clicked, this, [this] { m_model.reveal(m_tool); });
+        return button;
+    }
+    case Item::restore: {
+        auto *button = link(QStringLiteral("restoreButton"), QStringLiteral("恢复应用前的配置"),
+                            QStringLiteral("arrow.uturn.backward"), Fonts::system(12.5));
+        connect(button, &QAbstractButton::clicked, this, &InfoCard::askRestore);
+        return button;
+    }
+    }
+    return nullptr;
+}
+
+void InfoCard::askRestore()
+{
+    if (m_confirmRestore)
+        return;
+    const QString title = Tools::title(m_tool);
+    auto *box = new QMessageBox(QMessageBox::Warning,
+                                QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
+                                QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
+                                QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("restoreConfirm"));
+    box->setInformativeText(QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
+    QPushButton *restore = box->addButton(QStringLiteral("恢复"), QMessageBox::DestructiveRole);
+    restore->setObjectName(QStringLiteral("confirmRestoreButton"));
+    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelRestoreButton"));
+    box->setDefaultButton(cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_confirmRestore = box;
+    const Tool tool = m_tool;
+    QPointer<AppModel> model(&m_model);
+    connect(box, &QMessageBox::buttonClicked, this,
+            [box, restore, tool, model](QAbstractButton *clicked) {
+                if (clicked == restore)
+                    restoreTool(model, tool);
+                Q_UNUSED(box)
+            });
+    box->open();
+}

@@ -1,0 +1,61 @@
+#include "ui/QuickActionPill.h"
+
+#include <QPainter>
+
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/SymbolLabel.h"
+#include "ui/Symbols.h"
+
+namespace {
+
+constexpr int padX = 7;
+constexpr int padY = 3;
+constexpr int gap = 3;
+
+QString glyph()
+{
+    return Symbols::text(QStringLiteral("arrow.down.circle"));
+}
+
+} // namespace
+
+QuickActionPill::QuickActionPill(QWidget *parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("quickActionPill"));
+    setFont(Fonts::system(10.5, QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize QuickActionPill::sizeHint() const
+{
+    const QFontMetrics text(font());
+    const QFontMetrics symbol(Symbols::font(10.5));
+    return {padX + symbol.horizontalAdvance(glyph()) + gap + text.horizontalAdvance(this->text()) +
+                padX + 1,
+            padY + std::max(text.height(), symbol.height()) + padY};
+}
+
+void QuickActionPill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Palette::brand();
+    if (isDown())
+        fill.setAlphaF(0.8F);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const qreal radius = height() / 2.0;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+
+    painter.setPen(Qt::white);
+    const QFont symbolFont = Symbols::font(10.5);
+    const int symbolWidth = QFontMetrics(symbolFont).horizontalAdvance(glyph());
+    painter.setFont(symbolFont);
+    painter.drawText(QRect(padX, 0, symbolWidth, height()), Qt::AlignCenter, glyph());
+    painter.setFont(font());
+    painter.drawText(QRect(padX + symbolWidth + gap, 0, width(), height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
+}

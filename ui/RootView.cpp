@@ -1,0 +1,250 @@
+#include "ui/RootView.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+
+#include <QCoroTask>
+
+#include "account/AppModel.h"
+#include "ui/BannerView.h"
+#include "ui/ClearWidgets.h"
+#include "ui/CreateKeySheet.h"
+#include "ui/KeysPage.h"
+#include "ui/Palette.h"
+#include "ui/Sidebar.h"
+#include "ui/SidebarDivider.h"
+#include "ui/SidebarWidth.h"
+#include "ui/ToolPage.h"
+#include "ui/UpdateSheet.h"
+#include "ui/WebPageFactory.h"
+#include "updater/Updater.h"
+
+namespace {
+
+constexpr int bannerTop = 14;
+
+// Key loading, then the one-click setup, one after the other; stops when the
+// view goes away.
+QCoro::Task<> startUp(QPointer<RootView> view, QPointer<AppModel> model)
+{
+    try {
+        if (!view || !model)
+            co_return;
+        co_await model->loadKeys();
+        if (!view || !model)
+            co_return;
+        co_await model->autoSetupIfNeeded(false);
+    } catch (...) {
+        // Both report through the model's banners.
+    }
+}
+
+} // namespace
+
+RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_updater(updater)
+    , m_sidebarWidth(SidebarWidth::load())
+{
+    setObjectName(QStringLiteral("rootView"));
+    setMinimumSize(900, 620);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_sidebar = new Sidebar(m_model, m_updater, this);
+    m_detail = new QWidget(this);
+    m_detail->setObjectName(QStringLiteral("detailArea"));
+    m_detail->setAutoFillBackground(true);
+    QPalette background = m_detail->palette();
+    background.setColor(QPalette::Window, Palette::pageBG());
+    m_detail->setPalette(background);
+    // Over both neighbours, so its hit area reaches into them.
+    m_divider = new SidebarDivider(this);
+    m_divider->setSidebarWidth(m_sidebarWidth);
+    m_divider->raise();
+
+    connect(m_divider, &SidebarDivider::widthDragged, this, &RootView::setSidebarWidth);
+    connect(m_divider, &SidebarDivider::activeChanged, this, &RootView::layoutChildren);
+    connect(&m_model, &AppModel::pageChanged, this, &RootView::showPage);
+    connect(&m_model, &AppModel::bannerChanged, this, &RootView::showBanner);
+    connect(&m_updater, &Updater::showDialogChanged, this, &RootView::showSheet);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    m_model.refreshLocal();
+            });
+
+    showPage();
+    showBanner();
+    showSheet();
+}
+
+RootView::~RootView()
+{
+    if (m_sheet)
+        delete m_sheet;
+}
+
+UpdateSheet *RootView::updateSheet() const
+{
+    return m_sheet;
+}
+
+void RootView::setSidebarWidth(double width)
+{
+    m_sidebarWidth = width;
+    SidebarWidth::save(width);
+    layoutChildren();
+}
+
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_startedUp)
+        return;
+    m_startedUp = true;
+    startUp(this, &m_model);
+}
+
+void RootView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::pageBG());
+}
+
+void RootView::layoutChildren()
+{
+    const int sidebar = static_cast<int>(std::lround(m_sidebarWidth));
+    const int line = m_divider->lineWidth();
+    m_sidebar->setGeometry(0, 0, sidebar, height());
+    m_divider->setGeometry(sidebar - SidebarDivider::hitMargin, 0,
+                           line + 2 * SidebarDivider::hitMargin, height());
+    m_detail->setGeometry(sidebar + line, 0, std::max(0, width() - sidebar - line), height());
+    if (m_page)
+        m_page->setGeometry(m_detail->rect());
+    if (m_banner)
+        placeBanner(m_banner, true);
+}
+
+void RootView::placeBanner(BannerView *banner, bool shown)
+{
+    const int cardWidth = BannerView::widthIn(m_detail->width());
+    const int cardHeight = banner->cardHeightFor(cardWidth);
+    const int margin = BannerView::shadowMargin;
+    const int x = (m_detail->width() - cardWidth) / 2 - margin;
+    const int y = shown ? bannerTop - margin : -cardHeight - margin;
+    banner->setGeometry(x, y, cardWidth + 2 * margin, cardHeight + 2 * margin);
+}
+
+void RootView::showPage()
+{
+    const Page page = m_model.page();
+    // The page already shown keeps its view and its state.
+    if (m_shownPage == page && m_page)
+        return;
+    discardWidget(m_page);
+    switch (page.kind()) {
+    case Page::Kind::tool:
+        m_page = new ToolPage(m_model, page.tool(), m_detail);
+        break;
+    case Page::Kind::keys:
+        m_page = new KeysPage(m_model, m_detail);
+        break;
+    case Page::Kind::web:
+        m_page = WebPageFactory::make(page.web(), m_model, m_detail);
+        break;
+    }
+    m_shownPage = page;
+    m_page->setGeometry(m_detail->rect());
+    m_page->show();
+    if (m_banner)
+        m_banner->raise();
+}
+
+void RootView::showBanner()
+{
+    const std::optional<Banner> &banner = m_model.banner();
+    if (m_banner && banner && m_banner->banner().id == banner->id)
+        return;
+
+    if (BannerView *leaving = m_banner) {
+        m_banner = nullptr;
+        leaving->setObjectName(QStringLiteral("bannerLeaving"));
+        if (m_bannerAnimationMs <= 0) {
+            discardWidget(leaving);
+        } else {
+            auto *fade = new QGraphicsOpacityEffect(leaving);
+            leaving->setGraphicsEffect(fade);
+            auto *group = new QParallelAnimationGroup(leaving);
+            auto *opacity = new QPropertyAnimation(fade, "opacity", group);
+            opacity->setDuration(m_bannerAnimationMs);
+            opacity->setEndValue(0.0);
+            auto *slide = new QPropertyAnimation(leaving, "pos", group);
+            slide->setDuration(m_bannerAnimationMs);
+            slide->setEndValue(QPoint(leaving->x(), -leaving->height()));
+            slide->setEasingCurve(QEasingCurve::OutCubic);
+            group->addAnimation(opacity);
+            group->addAnimation(slide);
+            connect(group, &QAbstractAnimation::finished, leaving,
+                    [leaving] { discardWidget(leaving); });
+            group->start();
+        }
+    }
+    if (!banner)
+        return;
+
+    m_banner = new BannerView(m_model, *banner, m_detail);
+    placeBanner(m_banner, true);
+    m_banner->show();
+    m_banner->raise();
+    if (m_bannerAnimationMs <= 0)
+        return;
+    const QPoint target = m_banner->pos();
+    auto *fade = new QGraphicsOpacityEffect(m_banner);
+    fade->setOpacity(0);
+    m_banner->setGraphicsEffect(fade);
+    auto *group = new QParallelAnimationGroup(m_banner);
+    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setDuration(m_bannerAnimationMs);
+    opacity->setEndValue(1.0);
+    auto *slide = new QPropertyAnimation(m_banner, "pos", group);
+    slide->setDuration(m_bannerAnimationMs);
+    slide->setStartValue(QPoint(target.x(), target.y() - m_banner->height() / 2));
+    slide->setEndValue(target);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    group->addAnimation(opacity);
+    group->addAnimation(slide);
+    BannerView *arriving = m_banner;
+    // Drawn without the effect once in place, so the shadow stays crisp.
+    connect(group, &QAbstractAnimation::finished, arriving,
+            [arriving] { arriving->setGraphicsEffect(nullptr); });
+    group->start();
+}
+
+void RootView::showSheet()
+{
+    if (!m_updater.showDialog()) {
+        if (m_sheet) {
+            m_sheet->hide();
+            m_sheet->deleteLater();
+            m_sheet = nullptr;
+        }
+        return;
+    }
+    if (m_sheet)
+        return;
+    m_sheet = new UpdateSheet(m_updater, window());
+    // Closed by any means: the updater stops asking for it.
+    connect(m_sheet, &QDialog::finished, this, [this] { m_updater.setShowDialog(false); });
+    m_sheet->open();
+}

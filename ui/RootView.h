@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "account/Page.h"
+
+class AppModel;
+class BannerView;
+class Sidebar;
+class SidebarDivider;
+class UpdateSheet;
+class Updater;
+
+// The main window's content: the sidebar, the draggable divider and the page
+// area with the floating banner. It also presents the update sheet while the
+// updater asks for it, refreshes the local state whenever the application
+// becomes active, and loads the keys and runs the one-click setup when first
+// shown.
+class RootView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RootView(AppModel &model, Updater &updater, QWidget *parent = nullptr);
+    ~RootView() override;
+    Q_DISABLE_COPY_MOVE(RootView)
+
+    double sidebarWidth() const { return m_sidebarWidth; }
+    QWidget *currentPage() const { return m_page; }
+    BannerView *bannerView() const { return m_banner; }
+    UpdateSheet *updateSheet() const;
+    // How long banners take to come and go; tests set it to zero.
+    void setBannerAnimationMs(int ms) { m_bannerAnimationMs = ms; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void layoutChildren();
+    void placeBanner(BannerView *banner, bool shown);
+    void showPage();
+    void showBanner();
+    void showSheet();
+    void setSidebarWidth(double width);
+
+    AppModel &m_model;
+    Updater &m_updater;
+    double m_sidebarWidth = 0;
+    Sidebar *m_sidebar = nullptr;
+    SidebarDivider *m_divider = nullptr;
+    QWidget *m_detail = nullptr;
+    QWidget *m_page = nullptr;
+    std::optional<Page> m_shownPage;
+    BannerView *m_banner = nullptr;
+    QPointer<UpdateSheet> m_sheet;
+    int m_bannerAnimationMs = 200;
+    bool m_startedUp = false;
+};

@@ -1,0 +1,173 @@
+#include "ui/Sidebar.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "account/AppModel.h"
+#include "account/WebPage.h"
+#include "ui/AccountFooter.h"
+#include "ui/Fonts.h"
+#include "ui/LogoView.h"
+#include "ui/Palette.h"
+#include "ui/SidebarRow.h"
+#include "ui/TextLabel.h"
+#include "ui/VersionRow.h"
+#include "ui/ViewText.h"
+
+namespace {
+
+QWidget *sectionTitle(const QString &text, int above, QWidget *parent)
+{
+    QLabel *title = new TextLabel(text, 11.5, Palette::muted(), QFont::DemiBold, parent);
+    title->setContentsMargins(22, above, 22, 6);
+    return title;
+}
+
+QWidget *header(QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("sidebarHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(18, 34, 18, 22);
+    row->setSpacing(10);
+    auto *logo = new LogoView(34, header);
+    if (logo->hasImage())
+        row->addWidget(logo);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(1);
+    lines->addWidget(
+        new TextLabel(QStringLiteral("qorvex"), 16, Palette::ink(), QFont::Bold, header));
+    lines->addWidget(new TextLabel(QStringLiteral("一键配置工具箱"), 11.5, Palette::muted(),
+                                   QFont::Normal, header));
+    row->addLayout(lines, 1);
+    return header;
+}
+
+} // namespace
+
+Sidebar::ToolRowFacts Sidebar::toolRowFacts(bool installed, bool connected, bool hasInstallCommand)
+{
+    ToolRowFacts facts;
+    if (installed && connected)
+        facts.badge = QStringLiteral("已接入");
+    if (!installed)
+        facts.action2 = hasInstallCommand ? QStringLiteral("安装") : QStringLiteral("下载");
+    return facts;
+}
+
+Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The rows scroll only when the window is too short to hold them all.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sidebarRows"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    // A thin quiet bar on the sidebar's own colour, shown only when needed.
+    scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       " QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                       " min-height: 24px; }"
+                       " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(Palette::line().name()));
+    auto *rows = new QWidget;
+    auto *list = new QVBoxLayout(rows);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    list->addWidget(header(rows));
+    list->addWidget(sectionTitle(QStringLiteral("本地工具"), 0, rows));
+    for (Tool tool : Tools::allCases) {
+        SidebarRow *row = addRow(rows, Page::ofTool(tool), Tools::title(tool), Tools::symbol(tool));
+        connect(row, &SidebarRow::action2Triggered, this,
+                [this, tool] { m_model.installOrDownload(tool); });
+        list->addWidget(row);
+    }
+    list->addWidget(sectionTitle(QStringLiteral("账户"), 14, rows));
+    list->addWidget(addRow(rows, Page::keys(), QStringLiteral("API 密钥"), QStringLiteral("key")));
+    for (WebPage web : WebPages::allCases)
+        list->addWidget(
+            addRow(rows, Page::ofWeb(web), WebPages::title(web), WebPages::symbol(web)));
+    list->addStretch(1);
+    scroll->setWidget(rows);
+    // Set after setWidget, which turns it on: the sidebar paints its own colour.
+    rows->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    auto *version = new VersionRow(updater, this);
+    version->setContentsMargins(16, 0, 16, 8);
+    column->addWidget(version);
+    auto *hairline = new QWidget(this);
+    hairline->setFixedHeight(1);
+    hairline->setAutoFillBackground(true);
+    QPalette linePalette = hairline->palette();
+    linePalette.setColor(QPalette::Window, Palette::line());
+    hairline->setPalette(linePalette);
+    column->addWidget(hairline);
+    auto *footer = new AccountFooter(m_model, this);
+    footer->setContentsMargins(16, 14, 16, 14);
+    column->addWidget(footer);
+
+    connect(&m_model, &AppModel::pageChanged, this, &Sidebar::updateSelection);
+    connect(&m_model, &AppModel::statusesChanged, this, &Sidebar::updateToolRows);
+    connect(&m_model, &AppModel::cliInstalledChanged, this, &Sidebar::updateToolRows);
+    updateSelection();
+    updateToolRows();
+}
+
+SidebarRow *Sidebar::addRow(QWidget *parent, const Page &page, const QString &title,
+                            const QString &symbol)
+{
+    auto *row = new SidebarRow(title, symbol, parent);
+    m_rows.insert(page, row);
+    switch (page.kind()) {
+    case Page::Kind::tool:
+        row->setObjectName(QStringLiteral("toolRow_") + Tools::rawValue(page.tool()));
+        break;
+    case Page::Kind::keys:
+        row->setObjectName(QStringLiteral("keysRow"));
+        break;
+    case Page::Kind::web:
+        row->setObjectName(QStringLiteral("webRow_") + WebPages::rawValue(page.web()));
+        break;
+    }
+    connect(row, &QAbstractButton::clicked, this, [this, page] { m_model.setPage(page); });
+    return row;
+}
+
+void Sidebar::updateSelection()
+{
+    const Page current = m_model.page();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        it.value()->setSelected(it.key() == current);
+}
+
+void Sidebar::updateToolRows()
+{
+    for (Tool tool : Tools::allCases) {
+        const auto status = m_model.statuses().constFind(tool);
+        const bool connected = status != m_model.statuses().cend() && status->connected;
+        const ToolRowFacts facts = toolRowFacts(m_model.isInstalled(tool), connected,
+                                                Tools::installCommand(tool).has_value());
+        SidebarRow *row = m_rows.value(Page::ofTool(tool));
+        row->setBadge(facts.badge);
+        row->setAction2(facts.action2);
+    }
+}
+
+void Sidebar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::sidebarBG());
+}
