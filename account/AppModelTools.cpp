@@ -243,9 +243,12 @@ void AppModel::launch(Tool tool)
 QCoro::Task<> AppModel::startInTerminal(Tool tool, QString name)
 {
     QPointer<AppModel> self(this);
-    // The lookup may start a login shell: kept off the main thread.
-    const std::optional<QString> path =
-        co_await QtConcurrent::run([name] { return AppControl::cliPath(name); });
+    // The lookup may start a login shell: kept off the main thread. The future
+    // is named before the co_await: g++ 12 destroys a capturing lambda that is
+    // a temporary of a co_await expression twice.
+    QFuture<std::optional<QString>> lookup =
+        QtConcurrent::run([name] { return AppControl::cliPath(name); });
+    const std::optional<QString> path = co_await lookup;
     if (!self)
         co_return;
     const QString title = Tools::title(tool);

@@ -1,14 +1,13 @@
 #include "updater/Updater.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent>
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 
 #include "account/Network.h"
 #include "engine/Desktop.h"
@@ -198,20 +197,18 @@ QCoro::Task<> Updater::update()
         co_return;
 
     setPhase(Phase::installing());
-    // Awaited through the watcher's signal, which resumes once: QCoro 0.8's
-    // own QFuture awaiter can resume twice when the future is done early.
-    QFutureWatcher<InstallOutcome> watcher;
-    watcher.setFuture(QtConcurrent::run([image, version = info.version] {
+    // Named before the co_await: g++ 12 destroys a capturing lambda that is a
+    // temporary of a co_await expression twice, releasing the captured strings.
+    QFuture<InstallOutcome> installing = QtConcurrent::run([image, version = info.version] {
         try {
             return InstallOutcome{install(image, version), {}};
         } catch (const std::exception &error) {
             return InstallOutcome{std::nullopt, textOf(error)};
         }
-    }));
-    co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    });
+    const InstallOutcome outcome = co_await installing;
     if (!self)
         co_return;
-    const InstallOutcome outcome = watcher.result();
 
     if (outcome.application) {
         QFile::remove(image);
