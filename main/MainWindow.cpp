@@ -44,7 +44,9 @@ MainWindow::MainWindow(QWidget *parent)
     auto *root = new RootView(*m_model, *m_updater, this);
     setCentralWidget(root);
     buildMenus();
-    resize(1040, 720);
+    // The menu bar stands where the hidden title bar would be: the content
+    // keeps its 1040 × 720.
+    resize(1040, 720 + menuBar()->sizeHint().height());
 }
 
 // The root view reads the model and the updater until it is gone.

@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/QuietScrollBar.h"
+
 PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
@@ -25,6 +27,7 @@ PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    applyQuietScrollBar(m_scrollArea);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setAutoFillBackground(false);
     m_scrollArea->setWidget(content);

@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/LogoView.h"
 #include "ui/Palette.h"
+#include "ui/QuietScrollBar.h"
 #include "ui/SidebarRow.h"
 #include "ui/TextLabel.h"
 #include "ui/VersionRow.h"
@@ -78,14 +79,7 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    // A thin quiet bar on the sidebar's own colour, shown only when needed.
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                       " QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                       " min-height: 24px; }"
-                       " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-            .arg(Palette::line().name()));
+    applyQuietScrollBar(scroll);
     auto *rows = new QWidget;
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 0, 0, 0);

@@ -56,10 +56,9 @@ TEST_F(MainWindowTest, WindowAndMenus)
 {
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("qorvex 工具箱"));
-    EXPECT_EQ(window.size(), QSize(1040, 720));
-    EXPECT_EQ(window.minimumSizeHint().expandedTo(window.centralWidget()->minimumSize()).width() >=
-                  900,
-              true);
+    // The content keeps 1040 × 720 below the menu bar, and never goes under 900 × 620.
+    EXPECT_EQ(window.size(), QSize(1040, 720 + window.menuBar()->sizeHint().height()));
+    EXPECT_EQ(window.centralWidget()->minimumSize(), QSize(900, 620));
 
     QStringList menus;
     for (const QAction *action : window.menuBar()->actions())
