@@ -93,14 +93,21 @@ TEST(DshYAMLPatch, AppendsMissingItems)
 TEST(DshYAMLItems, SetConfigAndIds)
 {
     using Item = DshYAML::Item;
-    const Item withConfig{QStringLiteral("- id: x"), QStringLiteral("   config:"),
+    const Item withConfig{QStringLiteral("-  id: x"), QStringLiteral("   config:"),
                           QStringLiteral("     other: 1")};
     EXPECT_EQ(DshYAML::setConfig(withConfig, QStringLiteral("k"), QStringLiteral("v")),
-              (Item{QStringLiteral("- id: x"), QStringLiteral("   config:"),
+              (Item{QStringLiteral("-  id: x"), QStringLiteral("   config:"),
                     QStringLiteral("     k: v"), QStringLiteral("     other: 1")}));
-    EXPECT_EQ(DshYAML::setConfig({QStringLiteral("- id: x"), QStringLiteral("      k: old  # c")},
+    EXPECT_EQ(DshYAML::setConfig({QStringLiteral("- id: x"), QStringLiteral("  config:"),
+                                  QStringLiteral("      k: old  # c")},
                                  QStringLiteral("k"), QStringLiteral("v")),
-              (Item{QStringLiteral("- id: x"), QStringLiteral("      k: v")}));
+              (Item{QStringLiteral("- id: x"), QStringLiteral("  config:"),
+                    QStringLiteral("      k: v")}));
+    // A setting outside "config:" is not the one the tool reads.
+    EXPECT_EQ(DshYAML::setConfig({QStringLiteral("- id: x"), QStringLiteral("  k: top")},
+                                 QStringLiteral("k"), QStringLiteral("v")),
+              (Item{QStringLiteral("- id: x"), QStringLiteral("  k: top"),
+                    QStringLiteral("  config:"), QStringLiteral("    k: v")}));
     EXPECT_EQ(
         DshYAML::setConfig({QStringLiteral("- id: x")}, QStringLiteral("k"), QStringLiteral("v")),
         (Item{QStringLiteral("- id: x"), QStringLiteral("  config:"), QStringLiteral("    k: v")}));
@@ -111,7 +118,8 @@ TEST(DshYAMLItems, SetConfigAndIds)
               QStringLiteral("y"));
     EXPECT_EQ(DshYAML::itemID({QStringLiteral("- id:")}), QString());
     EXPECT_EQ(DshYAML::itemID({QStringLiteral("- name: n")}), std::nullopt);
-    EXPECT_EQ(DshYAML::configValue({QStringLiteral("- id: x"), QStringLiteral("    k:")},
+    EXPECT_EQ(DshYAML::configValue({QStringLiteral("- id: x"), QStringLiteral("  config:"),
+                                    QStringLiteral("    k:")},
                                    QStringLiteral("k")),
               QString());
     EXPECT_EQ(DshYAML::baseURL(QStringLiteral("- id: other\n  config:\n    baseURL: x\n")),
@@ -126,8 +134,8 @@ TEST(DshYAMLCredentials, Cases)
     const QList<std::pair<const char *, const char *>> cases{
         {"", "version: 1\nrefs:\n  DEEPSEEK_API_KEY: qx-new\n"},
         {"version: 1\n\n\n", "version: 1\nrefs:\n  DEEPSEEK_API_KEY: qx-new\n"},
-        {"refs:\n  OTHER: o\n    DEEPSEEK_API_KEY: \"old\"\nz: 1\n",
-         "refs:\n  OTHER: o\n    DEEPSEEK_API_KEY: qx-new\nz: 1\n"},
+        {"refs:\n  OTHER: o\n  DEEPSEEK_API_KEY: \"old\"\nz: 1\n",
+         "refs:\n  OTHER: o\n  DEEPSEEK_API_KEY: qx-new\nz: 1\n"},
         {"refs:\n  OTHER: o\n\nz: 1\n", "refs:\n  DEEPSEEK_API_KEY: qx-new\n  OTHER: o\n\nz: 1\n"},
         {"refs: {}\nz: 1\n", "refs:\n  DEEPSEEK_API_KEY: qx-new\nz: 1\n"},
         // A key line outside "refs:" is not the credential reference.

@@ -79,7 +79,7 @@ TEST(EnvFileSet, Cases)
         {"commented key stays", "#A=1\n", one, "#A=1\nA=new\n"},
         {"trailing empty lines", "B=1\n\n\n", one, "B=1\nA=new\n"},
         {"inner blank lines stay", "B=1\n\n  \nC=2", one, "B=1\n\n  \nC=2\nA=new\n"},
-        {"carriage return stays with its line", "B=1\r\nA=2\r\n", one, "B=1\r\nA=new\n"},
+        {"each line keeps its line break", "B=1\r\nA=2\r\n", one, "B=1\r\nA=new\r\n"},
         {"nothing to set", "B=1", {}, "B=1\n"},
         {"nothing at all", "", {}, "\n"},
     };

@@ -44,8 +44,8 @@ TEST(SimpleYAMLSetChild, Cases)
          "custom_provider:\n  qorvex:\n    apiKey: k\n"},
         {"trailing blanks alone kept", "custom_provider:  \n  other: 1\n",
          "custom_provider:  \n  other: 1\n  qorvex:\n    apiKey: k\n"},
-        {"three-space child is not ours", "custom_provider:\n   qorvex:\n",
-         "custom_provider:\n   qorvex:\n  qorvex:\n    apiKey: k\n"},
+        {"children at three spaces", "custom_provider:\n   qorvex:\n",
+         "custom_provider:\n   qorvex:\n     apiKey: k\n"},
         {"indented parent is not top-level", "x:\n  custom_provider:\n    qorvex: 1\n",
          "x:\n  custom_provider:\n    qorvex: 1\ncustom_provider:\n  qorvex:\n    apiKey: k\n"},
     };
