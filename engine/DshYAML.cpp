@@ -251,8 +251,12 @@ std::optional<Item> setConfig(const Item &item, const QString &key, const QStrin
     const QString config = QStringLiteral("config");
     const auto found = findKey(lines, 0, lines.size(), indent, config);
     if (!found) {
-        lines.append(QString(indent, u' ') + config + u':');
-        lines.append(QString(indent + 2, u' ') + key + QStringLiteral(": ") + value);
+        // After the item's last line, before the blank lines that end it.
+        qsizetype at = lines.size();
+        while (at > 1 && LineText::trim(lines[at - 1]).isEmpty())
+            --at;
+        lines.insert(at, QString(indent, u' ') + config + u':');
+        lines.insert(at + 1, QString(indent + 2, u' ') + key + QStringLiteral(": ") + value);
         return asItem(lines, item);
     }
     const auto mapping = mappingAt(lines, found->first, found->second, indent);
