@@ -7,9 +7,10 @@
 
 namespace {
 
+// "- " at the first column, or a lone "-" (a tab or a CRLF end after it too).
 bool opensItem(const QString &line)
 {
-    return line.startsWith(QStringLiteral("- ")) || line == u'-';
+    return line.startsWith(u'-') && YamlLine::isSequenceEntry(line);
 }
 
 bool isBlankLine(const QString &line)
@@ -74,6 +75,16 @@ qsizetype blockEnd(const QStringList &lines, qsizetype at, qsizetype indent)
     return end;
 }
 
+// The first line of [begin, end) that is neither blank nor a comment, or end.
+qsizetype firstContent(const QStringList &lines, qsizetype begin, qsizetype end)
+{
+    for (qsizetype i = begin; i < end; ++i) {
+        if (!YamlLine::isBlankOrComment(lines[i]))
+            return i;
+    }
+    return end;
+}
+
 // A mapping that the editors own one setting of, written under a key line:
 // as a block of lines, or inline, which is rewritten as a block.
 struct Mapping
@@ -93,24 +104,23 @@ std::optional<Mapping> mappingAt(const QStringList &lines, qsizetype at, qsizety
                                  qsizetype indent)
 {
     Mapping mapping{at, indent, indent + 2, blockEnd(lines, at, indent), {}, false};
+    // A sequence at the key's own column ("refs:" then "- a") is no mapping.
+    if (mapping.end < lines.size() && YamlLine::indentOf(lines[mapping.end]) == indent &&
+        YamlLine::isSequenceEntry(lines[mapping.end]))
+        return std::nullopt;
     const QString value = YamlLine::valueOf(QStringView(lines[at]).sliced(valueStart));
     if (!YamlLine::isEmptyValue(value)) {
+        // An inline mapping with lines after it spans lines, or is no YAML.
         const auto pairs = YamlLine::flowPairs(value);
-        if (!pairs)
+        if (!pairs || firstContent(lines, at + 1, mapping.end) < mapping.end)
             return std::nullopt;
         mapping.inlined = *pairs;
         mapping.isInline = true;
         return mapping;
     }
-    const qsizetype first = [&] {
-        for (qsizetype i = at + 1; i < mapping.end; ++i) {
-            if (!YamlLine::isBlankOrComment(lines[i]))
-                return i;
-        }
-        return mapping.end;
-    }();
+    const qsizetype first = firstContent(lines, at + 1, mapping.end);
     if (first < mapping.end) {
-        if (!value.isEmpty() || YamlLine::isSequenceEntry(lines[first]))
+        if (!value.isEmpty() || !YamlLine::isMappingEntry(lines[first]))
             return std::nullopt;
         mapping.children = YamlLine::indentOf(lines[first]);
     }
@@ -177,7 +187,7 @@ std::optional<QString> valueIn(const QStringList &lines, const Mapping &mapping,
 QStringList credentialLines(const QString &text)
 {
     QStringList lines = text.split(u'\n');
-    lines.removeIf([](const QString &line) { return YamlLine::isEmptyRootMapping(line); });
+    YamlLine::dropEmptyRoot(lines, u'{', u'}');
     while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
@@ -217,9 +227,11 @@ Blocks blocks(const QString &text)
             result.items.append(Item{line});
         else if (!result.items.isEmpty())
             result.items.last().append(line);
-        else if (LineText::trim(line) != u"[]") // the empty list of a fresh file
+        else
             result.head.append(line);
     }
+    // The empty list of a fresh file, "[]", stands for no items.
+    YamlLine::dropEmptyRoot(result.head, u'[', u']');
     dropTrailingBlankLines(result.head);
     return result;
 }
@@ -237,8 +249,13 @@ QString join(const QStringList &head, const QList<Item> &items)
 std::optional<QString> itemID(const Item &item)
 {
     const QStringList lines = asIndented(item);
-    const auto found = findKey(lines, 0, lines.size(), itemIndent(lines), QStringLiteral("id"));
+    const qsizetype indent = itemIndent(lines);
+    const auto found = findKey(lines, 0, lines.size(), indent, QStringLiteral("id"));
     if (!found)
+        return std::nullopt;
+    // An id that goes on over the next lines is not the one on its line.
+    const qsizetype next = firstContent(lines, found->first + 1, lines.size());
+    if (next < lines.size() && YamlLine::indentOf(lines[next]) > indent)
         return std::nullopt;
     return LineText::unquote(
         YamlLine::valueOf(QStringView(lines[found->first]).sliced(found->second)));

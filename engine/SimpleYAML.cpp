@@ -13,6 +13,7 @@ struct Range
 {
     qsizetype begin = 0;
     qsizetype end = 0;
+    qsizetype value = 0; // where the value starts on the key's line
 };
 
 bool isBlankLine(QStringView line)
@@ -26,17 +27,19 @@ bool isBlankLine(QStringView line)
 std::optional<Range> topRange(const QStringList &lines, const QString &key)
 {
     for (qsizetype start = 0; start < lines.size(); ++start) {
-        if (!YamlLine::keyAt(lines[start], 0, key))
+        const auto value = YamlLine::keyAt(lines[start], 0, key);
+        if (!value)
             continue;
         qsizetype end = start + 1;
         while (end < lines.size()) {
             const QString &line = lines[end];
+            // A sequence may stand at the key's own column ("key:" then "- a").
             if (!YamlLine::isBlankOrComment(line) && !line.startsWith(u' ') &&
-                !line.startsWith(u'\t'))
+                !line.startsWith(u'\t') && !YamlLine::isSequenceEntry(line))
                 break;
             ++end;
         }
-        return Range{start, end};
+        return Range{start, end, *value};
     }
     return std::nullopt;
 }
@@ -49,19 +52,25 @@ qsizetype childIndent(const QStringList &lines, Range parent)
 }
 
 // The child's block inside the parent's: the child's key line at the
-// children's indentation, and the lines after it up to the first non-blank
-// line that is not indented deeper.
+// children's indentation, and the lines after it up to the first line that
+// is neither blank, a comment nor indented deeper, without the blank lines and
+// comments at its end.
 std::optional<Range> childRange(const QStringList &lines, Range parent, const QString &child)
 {
     const qsizetype indent = childIndent(lines, parent);
     for (qsizetype i = parent.begin + 1; i < parent.end; ++i) {
-        if (!YamlLine::keyAt(lines[i], indent, child))
+        const auto value = YamlLine::keyAt(lines[i], indent, child);
+        if (!value)
             continue;
+        // A comment, even at the first column, does not end the block.
         qsizetype end = i + 1;
         while (end < parent.end &&
-               (isBlankLine(lines[end]) || YamlLine::indentOf(lines[end]) > indent))
+               (YamlLine::isBlankOrComment(lines[end]) || YamlLine::indentOf(lines[end]) > indent))
             ++end;
-        return Range{i, end};
+        // Blank lines and comments that end the block stay where they are.
+        while (end > i + 1 && YamlLine::isBlankOrComment(lines[end - 1]))
+            --end;
+        return Range{i, end, *value};
     }
     return std::nullopt;
 }
@@ -70,7 +79,7 @@ std::optional<Range> childRange(const QStringList &lines, Range parent, const QS
 QStringList editableLines(const QString &text)
 {
     QStringList lines = LineText::lines(text);
-    lines.removeIf([](const QString &line) { return YamlLine::isEmptyRootMapping(line); });
+    YamlLine::dropEmptyRoot(lines, u'{', u'}');
     while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
@@ -136,10 +145,23 @@ QString setChild(const QString &text, const QString &parent, const QString &chil
     }
     // A parent written with an inline value ("{}", a scalar) becomes a plain
     // key; the lines that continued that value go with it. A comment stays.
-    const QStringView rest = QStringView(all[parentRange->begin]).sliced(parent.size() + 1);
-    if (!YamlLine::valueOf(rest).isEmpty()) {
+    const QStringView rest = QStringView(all[parentRange->begin]).sliced(parentRange->value);
+    const bool holdsOther = [&] {
+        for (qsizetype i = parentRange->begin + 1; i < parentRange->end; ++i) {
+            if (!YamlLine::isBlankOrComment(all[i]))
+                return !YamlLine::isMappingEntry(all[i]);
+        }
+        return false;
+    }();
+    // A value on the key's line ("{}", a scalar), a list or a value on the
+    // next lines, where a mapping belongs, gives way to the mapping; a
+    // comment stays.
+    const bool inlineValue = !YamlLine::valueOf(rest).isEmpty();
+    if (inlineValue) {
         const QString comment = YamlLine::commentOf(rest);
         all[parentRange->begin] = parent + u':' + (comment.isEmpty() ? QString() : u' ' + comment);
+    }
+    if (inlineValue || holdsOther) {
         parentRange->end -=
             YamlLine::dropContinuation(all, parentRange->begin, parentRange->end, 0);
     }

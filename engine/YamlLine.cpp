@@ -80,14 +80,43 @@ bool isSequenceEntry(QStringView line)
     return rest.startsWith(u'-') && (rest.size() == 1 || rest[1] == u' ' || rest[1] == u'\t');
 }
 
+bool isMappingEntry(QStringView line)
+{
+    const QStringView rest = withoutCarriageReturn(line).sliced(indentOf(line));
+    static const QString indicators = QStringLiteral("#{[?&*!|>%@`,]}");
+    if (rest.isEmpty() || indicators.contains(rest[0]) || isSequenceEntry(line))
+        return false;
+    qsizetype from = 0;
+    if (rest[0] == u'"' || rest[0] == u'\'') {
+        from = rest.indexOf(rest[0], 1) + 1;
+        if (from == 0)
+            return false;
+    }
+    for (qsizetype i = from; i < rest.size(); ++i) {
+        if (rest[i] == u'#' && (rest[i - 1] == u' ' || rest[i - 1] == u'\t'))
+            return false;
+        if (rest[i] == u':' &&
+            (i + 1 == rest.size() || rest[i + 1] == u' ' || rest[i + 1] == u'\t'))
+            return true;
+    }
+    return false;
+}
+
 std::optional<qsizetype> keyAt(QStringView line, qsizetype indent, QStringView key)
 {
     if (indentOf(line) != indent)
         return std::nullopt;
     const QStringView rest = line.sliced(indent);
-    if (!rest.startsWith(key) || rest.size() <= key.size() || rest[key.size()] != u':')
+    // The key as written: plain, or in double or single quotes.
+    qsizetype size = 0;
+    if (rest.startsWith(key))
+        size = key.size();
+    else if (rest.size() > key.size() + 1 && (rest[0] == u'"' || rest[0] == u'\'') &&
+             rest.sliced(1).startsWith(key) && rest[key.size() + 1] == rest[0])
+        size = key.size() + 2;
+    if (size == 0 || rest.size() <= size || rest[size] != u':')
         return std::nullopt;
-    const qsizetype value = indent + key.size() + 1;
+    const qsizetype value = indent + size + 1;
     const QStringView after = withoutCarriageReturn(line.sliced(value));
     if (!after.isEmpty() && after[0] != u' ' && after[0] != u'\t')
         return std::nullopt;
@@ -137,12 +166,22 @@ std::optional<Pairs> flowPairs(QStringView value)
     return pairs;
 }
 
-bool isEmptyRootMapping(QStringView line)
+void dropEmptyRoot(QStringList &lines, QChar open, QChar close)
 {
-    if (!line.startsWith(u'{'))
-        return false;
-    static const QRegularExpression empty(QStringLiteral(R"re(^\{[ \t]*\}$)re"));
-    return empty.match(valueOf(line)).hasMatch();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (!line.startsWith(open))
+            continue;
+        const QString value = valueOf(line);
+        if (value.size() < 2 || value.back() != close ||
+            !LineText::trim(value.sliced(1).chopped(1)).isEmpty())
+            continue;
+        const QString comment = commentOf(line);
+        if (comment.isEmpty())
+            lines.removeAt(i--);
+        else
+            lines[i] = comment;
+    }
 }
 
 qsizetype childIndent(const QStringList &lines, qsizetype begin, qsizetype end, qsizetype fallback)
@@ -161,7 +200,8 @@ qsizetype dropContinuation(QStringList &lines, qsizetype at, qsizetype end, qsiz
     while (i < end - removed) {
         if (isBlankOrComment(lines[i])) {
             ++i;
-        } else if (indentOf(lines[i]) > indent) {
+        } else if (indentOf(lines[i]) > indent ||
+                   (indentOf(lines[i]) == indent && isSequenceEntry(lines[i]))) {
             lines.removeAt(i);
             ++removed;
         } else {

@@ -21,6 +21,9 @@ qsizetype indentOf(QStringView line);
 bool isBlankOrComment(QStringView line);
 // Whether the line, past its indentation, starts a block sequence entry.
 bool isSequenceEntry(QStringView line);
+// Whether the line, past its indentation, starts a mapping entry: a plain or
+// quoted key, then ":" and the end of the line or a blank.
+bool isMappingEntry(QStringView line);
 // Where the value starts when the line sets the key at exactly that
 // indentation ("key:" then the end of the line, a blank or a comment);
 // nothing otherwise.
@@ -37,16 +40,18 @@ bool isEmptyValue(QStringView value);
 // when every key is a plain word and every value a plain scalar without
 // flow indicators; nothing for anything else.
 std::optional<Pairs> flowPairs(QStringView value);
-// Whether the line is a root "{}" (an empty file written as an empty
-// mapping), optionally followed by a comment.
-bool isEmptyRootMapping(QStringView line);
+// The lines without a root "{}" or "[]" (open and close given) at the first
+// column: an empty file written as an empty collection. A comment after it
+// stays as its line.
+void dropEmptyRoot(QStringList &lines, QChar open, QChar close);
 // The indentation of the first line of [begin, end) that is neither blank nor
 // a comment, or the fallback when there is none.
 qsizetype childIndent(const QStringList &lines, qsizetype begin, qsizetype end, qsizetype fallback);
 // Removes the lines after the key line at `at` (indented by `indent`) that
-// continue its value: the following lines indented deeper, up to the first
-// other line before `end`; blank lines and comments among them stay. Returns
-// how many lines went.
+// continue its value: the following lines indented deeper and the entries of
+// a sequence written at the key's own indentation, up to the first other line
+// before `end`; blank lines and comments among them stay. Returns how many
+// lines went.
 qsizetype dropContinuation(QStringList &lines, qsizetype at, qsizetype end, qsizetype indent);
 
 } // namespace YamlLine

@@ -104,12 +104,16 @@ TEST(SimpleYAMLRead, ChildAndValue)
                                         "      baseURL: \"https://a\"\n"
                                         "\n"
                                         "      apiKey:\n"
+                                        "# commented out\n"
+                                        "      apiKey: late\n"
                                         "  # end\n"
-                                        "      apiKey: late\n");
+                                        "  other: 1\n");
     const QStringList qorvex = SimpleYAML::child(text, parent, child);
-    EXPECT_EQ(qorvex, (QStringList{QStringLiteral("  qorvex:"), QStringLiteral("    options:"),
-                                   QStringLiteral("      baseURL: \"https://a\""), QString(),
-                                   QStringLiteral("      apiKey:")}));
+    EXPECT_EQ(qorvex,
+              (QStringList{QStringLiteral("  qorvex:"), QStringLiteral("    options:"),
+                           QStringLiteral("      baseURL: \"https://a\""), QString(),
+                           QStringLiteral("      apiKey:"), QStringLiteral("# commented out"),
+                           QStringLiteral("      apiKey: late")}));
     EXPECT_EQ(SimpleYAML::value(qorvex, QStringLiteral("baseURL")), QStringLiteral("https://a"));
     EXPECT_EQ(SimpleYAML::value(qorvex, QStringLiteral("apiKey")), std::nullopt);
     EXPECT_EQ(SimpleYAML::value(SimpleYAML::child(text, parent, QStringLiteral("openrouter")),

@@ -1,6 +1,6 @@
 #include "tests/engine/YamlNode.h"
 
-#include <memory>
+#include <utility>
 
 #include <yaml.h>
 
@@ -8,12 +8,14 @@ namespace {
 
 struct Parser
 {
+    QByteArray bytes; // the parser reads them until it is deleted
     yaml_parser_t parser{};
     yaml_event_t event{};
     bool hasEvent = false;
     QString error;
 
-    explicit Parser(const QByteArray &bytes)
+    explicit Parser(QByteArray input)
+        : bytes(std::move(input))
     {
         yaml_parser_initialize(&parser);
         yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(bytes.data()),
