@@ -62,10 +62,13 @@ std::optional<Range> childRange(const QStringList &lines, Range parent, const QS
         const auto value = YamlLine::keyAt(lines[i], indent, child);
         if (!value)
             continue;
-        // A comment, even at the first column, does not end the block.
+        // A comment, even at the first column, does not end the block, nor
+        // does a list written at the key's own column.
         qsizetype end = i + 1;
-        while (end < parent.end &&
-               (YamlLine::isBlankOrComment(lines[end]) || YamlLine::indentOf(lines[end]) > indent))
+        while (
+            end < parent.end &&
+            (YamlLine::isBlankOrComment(lines[end]) || YamlLine::indentOf(lines[end]) > indent ||
+             (YamlLine::indentOf(lines[end]) == indent && YamlLine::isSequenceEntry(lines[end]))))
             ++end;
         // Blank lines and comments that end the block stay where they are.
         while (end > i + 1 && YamlLine::isBlankOrComment(lines[end - 1]))

@@ -220,6 +220,17 @@ TEST(DshYAMLPatch, HandWrittenFiles)
         {"config a sequence", "- id: llm-deepseek\n  config:\n    - a\n", nullptr},
         {"account config inline", "- id: ui-settings-account\n  config: {step: done}\n",
          "- id: ui-settings-account\n  config:\n    completion: api-key\n    step: done\n"},
+        // Found by fuzzing.
+        {"CRLF item marks", "- id: llm-deepseek\r\n-\r\n  name: n\r\n",
+         "- id: llm-deepseek\r\n  config:\n    baseURL: https://relay.example/\n-\r\n  name: "
+         "n\r\n"},
+        {"fresh list with a comment", "[] # fresh\n",
+         "# fresh\n- id: llm-deepseek\n  name: \"@deepseek-ai/dsh-llm-deepseek-api-key\"\n  "
+         "config:\n    baseURL: https://relay.example/\n"},
+        {"id going on over the next line", "- id: llm-deepseek\n    continued\n",
+         "- id: llm-deepseek\n    continued\n- id: llm-deepseek\n  name: "
+         "\"@deepseek-ai/dsh-llm-deepseek-api-key\"\n  config:\n    baseURL: "
+         "https://relay.example/\n"},
     };
     for (const HandWrittenCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,17 +263,25 @@ TEST(DshYAMLPatch, HandWrittenFiles)
         ASSERT_EQ(accounts.size(), 1);
         EXPECT_EQ(accounts[0]->at({QStringLiteral("config"), QStringLiteral("completion")})->text,
                   QStringLiteral("api-key"));
-        // Every other setting of the edited item stays.
-        for (const YamlNode &item : before->items) {
-            const QString id = item.member(QStringLiteral("id"))->text;
+        // Items keep their place; the edited ones keep every other setting.
+        const auto firstLoader = itemsWithID(*before, DshYAML::entryID);
+        const auto firstAccount = itemsWithID(*before, DshYAML::accountID);
+        for (qsizetype i = 0; i < before->items.size(); ++i) {
+            const YamlNode &item = before->items[i];
+            const YamlNode &edited = after->items[i];
+            const bool isLoader = !firstLoader.isEmpty() && firstLoader[0] == &item;
+            const bool isAccount = !firstAccount.isEmpty() && firstAccount[0] == &item;
+            if (!isLoader && !isAccount) {
+                EXPECT_EQ(edited, item);
+                continue;
+            }
             const QString owned =
-                id == DshYAML::entryID ? QStringLiteral("baseURL") : QStringLiteral("completion");
-            const YamlNode *edited = itemsWithID(*after, id).constFirst();
-            EXPECT_EQ(edited->membersWithout(QStringLiteral("config")),
+                isLoader ? QStringLiteral("baseURL") : QStringLiteral("completion");
+            EXPECT_EQ(edited.membersWithout(QStringLiteral("config")),
                       item.membersWithout(QStringLiteral("config")));
             const YamlNode *config = item.member(QStringLiteral("config"));
             if (config && config->kind == YamlNode::Kind::mapping) {
-                EXPECT_EQ(edited->member(QStringLiteral("config"))->membersWithout(owned),
+                EXPECT_EQ(edited.member(QStringLiteral("config"))->membersWithout(owned),
                           config->membersWithout(owned));
             }
         }
@@ -295,6 +314,7 @@ TEST(DshYAMLCredentials, HandWrittenFiles)
          "version: 1\r\nrefs:\r\n  DEEPSEEK_API_KEY: qx-new\n"},
         {"refs a list", "refs:\n  - a\n", nullptr},
         {"refs inline with a list", "refs: {OTHER: [a]}\n", nullptr},
+        {"inline refs going on over the next line", "refs: {OTHER: a,\n  B: b}\n", nullptr},
     };
     const QString key = QStringLiteral("qx-new");
     for (const HandWrittenCase &c : cases) {

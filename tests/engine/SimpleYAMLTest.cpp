@@ -200,6 +200,30 @@ TEST(SimpleYAMLSetChild, HandWrittenFiles)
          "defaultModel: \"custom_provider:qorvex/MiniMax-M3\"\nz: 1\ncustom_provider:\n  qorvex:\n "
          "   options:\n"
          "      baseURL: https://relay.example\n      apiKey: qx-new\n"},
+        // Found by fuzzing.
+        {"parent holding a list", "custom_provider: # note\n    - a\nz: 1\n",
+         "custom_provider: # note\n  qorvex:\n    options:\n      baseURL: https://relay.example\n "
+         "     apiKey: qx-new\nz: 1\ndefaultModel: \"custom_provider:qorvex/MiniMax-M3\"\n"},
+        {"parent's value on the next line", "custom_provider:\n     {}\nz: 1\n",
+         "custom_provider:\n  qorvex:\n    options:\n      baseURL: https://relay.example\n      "
+         "apiKey: qx-new\nz: 1\ndefaultModel: \"custom_provider:qorvex/MiniMax-M3\"\n"},
+        {"line of spaces ends the parent", "custom_provider:\n  other: 1\n   \nz: 1\n",
+         "custom_provider:\n  other: 1\n  qorvex:\n    options:\n      baseURL: "
+         "https://relay.example\n      apiKey: qx-new\n   \nz: 1\ndefaultModel: "
+         "\"custom_provider:qorvex/MiniMax-M3\"\n"},
+        {"commented line at the first column in our block",
+         "custom_provider:\n  qorvex:\n#    apiKey: older\n    apiKey: old\n  other: 1\n",
+         "custom_provider:\n  qorvex:\n    options:\n      baseURL: https://relay.example\n      "
+         "apiKey: qx-new\n  other: 1\ndefaultModel: \"custom_provider:qorvex/MiniMax-M3\"\n"},
+        {"our block holding a list at its column",
+         "custom_provider:\n  qorvex:\n  - a\n  other: 1\n",
+         "custom_provider:\n  qorvex:\n    options:\n      baseURL: https://relay.example\n      "
+         "apiKey: qx-new\n  other: 1\ndefaultModel: \"custom_provider:qorvex/MiniMax-M3\"\n"},
+    };
+    const auto edit = [&](const QString &text) {
+        return SimpleYAML::setScalar(SimpleYAML::setChild(text, parent, child, provider),
+                                     QStringLiteral("defaultModel"),
+                                     SimpleYAML::doubleQuoted(model));
     };
     for (const HandWrittenCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +232,7 @@ TEST(SimpleYAMLSetChild, HandWrittenFiles)
         result = SimpleYAML::setScalar(result, QStringLiteral("defaultModel"),
                                        SimpleYAML::doubleQuoted(model));
         EXPECT_EQ(result.toStdString(), c.expected);
+        EXPECT_EQ(edit(result), result);
 
         QString error;
         const auto before = YamlNode::parse(text, &error);
