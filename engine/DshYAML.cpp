@@ -1,7 +1,5 @@
 #include "engine/DshYAML.h"
 
-#include <algorithm>
-
 #include "engine/LineText.h"
 #include "engine/YamlLine.h"
 
@@ -90,7 +88,6 @@ qsizetype firstContent(const QStringList &lines, qsizetype begin, qsizetype end)
 struct Mapping
 {
     qsizetype line = 0;      // the key line
-    qsizetype indent = 0;    // the key line's indentation
     qsizetype children = 0;  // the indentation of the mapping's lines
     qsizetype end = 0;       // the end of the block
     YamlLine::Pairs inlined; // the pairs written inline after the key
@@ -103,7 +100,7 @@ struct Mapping
 std::optional<Mapping> mappingAt(const QStringList &lines, qsizetype at, qsizetype valueStart,
                                  qsizetype indent)
 {
-    Mapping mapping{at, indent, indent + 2, blockEnd(lines, at, indent), {}, false};
+    Mapping mapping{at, indent + 2, blockEnd(lines, at, indent), {}, false};
     // A sequence at the key's own column ("refs:" then "- a") is no mapping.
     if (mapping.end < lines.size() && YamlLine::indentOf(lines[mapping.end]) == indent &&
         YamlLine::isSequenceEntry(lines[mapping.end]))

@@ -146,8 +146,6 @@ QString setChild(const QString &text, const QString &parent, const QString &chil
         all.append(lines);
         return LineText::joined(all);
     }
-    // A parent written with an inline value ("{}", a scalar) becomes a plain
-    // key; the lines that continued that value go with it. A comment stays.
     const QStringView rest = QStringView(all[parentRange->begin]).sliced(parentRange->value);
     const bool holdsOther = [&] {
         for (qsizetype i = parentRange->begin + 1; i < parentRange->end; ++i) {

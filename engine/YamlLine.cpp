@@ -1,5 +1,7 @@
 #include "engine/YamlLine.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "engine/LineText.h"
@@ -159,7 +161,9 @@ std::optional<Pairs> flowPairs(QStringView value)
             return std::nullopt;
         const QString key = piece.first(colon);
         const QString item = LineText::trim(QStringView(piece).sliced(colon + 1));
-        if (!isPlainWord(key) || !isPlainFlowValue(item))
+        const bool repeated = std::any_of(pairs.cbegin(), pairs.cend(),
+                                          [&](const auto &pair) { return pair.first == key; });
+        if (!isPlainWord(key) || !isPlainFlowValue(item) || repeated)
             return std::nullopt;
         pairs.append({key, item});
     }

@@ -37,8 +37,8 @@ QString commentOf(QStringView rest);
 // a null word or "{}".
 bool isEmptyValue(QStringView value);
 // The "key: value" pairs of a one-line flow mapping such as "{a: 1, b: x}",
-// when every key is a plain word and every value a plain scalar without
-// flow indicators; nothing for anything else.
+// when every key is a plain word, given once, and every value a plain scalar
+// without flow indicators; nothing for anything else.
 std::optional<Pairs> flowPairs(QStringView value);
 // The lines without a root "{}" or "[]" (open and close given) at the first
 // column: an empty file written as an empty collection. A comment after it
