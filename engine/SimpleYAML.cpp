@@ -45,10 +45,11 @@ std::optional<Range> topRange(const QStringList &lines, const QString &key)
 }
 
 // The indentation of the parent's children: that of its first child line, two
-// spaces when it has none.
+// spaces when it has none or that line is not indented by spaces.
 qsizetype childIndent(const QStringList &lines, Range parent)
 {
-    return YamlLine::childIndent(lines, parent.begin + 1, parent.end, 2);
+    const qsizetype indent = YamlLine::childIndent(lines, parent.begin + 1, parent.end, 2);
+    return indent > 0 ? indent : 2;
 }
 
 // The child's block inside the parent's: the child's key line at the

@@ -48,6 +48,9 @@ TEST(SimpleYAMLSetChild, Cases)
          "custom_provider:  \n  other: 1\n  qorvex:\n    apiKey: k\n"},
         {"children at three spaces", "custom_provider:\n   qorvex:\n",
          "custom_provider:\n   qorvex:\n     apiKey: k\n"},
+        // Found by fuzzing: a line indented by a tab is no child.
+        {"parent's line indented by a tab", "custom_provider:\n\tx\n",
+         "custom_provider:\n\tx\n  qorvex:\n    apiKey: k\n"},
         {"indented parent is not top-level", "x:\n  custom_provider:\n    qorvex: 1\n",
          "x:\n  custom_provider:\n    qorvex: 1\ncustom_provider:\n  qorvex:\n    apiKey: k\n"},
     };
