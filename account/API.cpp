@@ -3,20 +3,17 @@
 #include <cmath>
 #include <memory>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QThread>
 #include <QUrl>
 
 #include <QCoroNetworkReply>
 
 #include "account/APIError.h"
+#include "account/Network.h"
 #include "account/TranslateMessage.h"
 #include "engine/Settings.h"
 
@@ -34,34 +31,9 @@ Config &config()
     return value;
 }
 
-// Asks the system's proxy settings for every request, as the platform's own
-// HTTP client does (on Linux: http_proxy, https_proxy, no_proxy).
-class SystemProxyFactory final : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
-    {
-        return systemProxyForQuery(query);
-    }
-};
-
-// A manager may only be used on the thread that made it: one per thread, the
-// application thread's owned by the application.
 QNetworkAccessManager &network()
 {
-    thread_local QPointer<QNetworkAccessManager> shared;
-    thread_local std::unique_ptr<QNetworkAccessManager> owned;
-    if (!shared) {
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && app->thread() == QThread::currentThread()) {
-            shared = new QNetworkAccessManager(app);
-        } else {
-            owned = std::make_unique<QNetworkAccessManager>();
-            shared = owned.get();
-        }
-        shared->setProxyFactory(new SystemProxyFactory);
-    }
-    return *shared;
+    return sharedNetwork();
 }
 
 struct DeleteLater

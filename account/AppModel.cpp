@@ -1,8 +1,21 @@
 #include "account/AppModel.h"
 
+#include <utility>
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include "account/API.h"
 #include "account/BaseStore.h"
 #include "account/SessionStore.h"
+#include "engine/Address.h"
+#include "engine/JsonEntries.h"
 #include "engine/Settings.h"
+#include "engine/ToolStatus.h"
 
 AppModel::AppModel(const QString &home, QObject *parent)
     : QObject(parent)
@@ -10,6 +23,184 @@ AppModel::AppModel(const QString &home, QObject *parent)
     , m_session(SessionStore::load())
     , m_adminBase(SITE())
     , m_customBases(BaseStore::load())
-{}
+{
+    registerHosts();
+    refreshLocal();
+    // Runs on its own; construction does not wait for the service.
+    loadSettings();
+}
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // A probe may still be using the platform layer the process is about to
+    // tear down; none takes long.
+    for (QFuture<QHash<Tool, bool>> &probe : m_probes)
+        probe.waitForFinished();
+}
+
+void AppModel::registerHosts()
+{
+    QSet<QString> hosts;
+    if (const auto site = hostOf(SITE()))
+        hosts.insert(*site);
+    else if (const auto builtIn = hostOf(defaultSite()))
+        hosts.insert(*builtIn);
+    if (const auto admin = hostOf(m_adminBase))
+        hosts.insert(*admin);
+    for (const Endpoint &endpoint : std::as_const(m_adminEndpoints)) {
+        if (const auto host = hostOf(endpoint.url))
+            hosts.insert(*host);
+    }
+    for (const QString &address : std::as_const(m_customBases)) {
+        if (const auto host = hostOf(address))
+            hosts.insert(*host);
+    }
+    m_writer->ourHosts() = std::move(hosts);
+}
+
+void AppModel::refreshLocal()
+{
+    QHash<Tool, ToolStatus> statuses;
+    statuses.reserve(static_cast<qsizetype>(Tools::allCases.size()));
+    for (const Tool tool : Tools::allCases)
+        statuses.insert(tool, m_writer->status(tool));
+    setStatuses(std::move(statuses));
+    setEnvHits(m_writer->shellEnvHits());
+    startCliProbe();
+}
+
+void AppModel::startCliProbe()
+{
+    m_probes.removeIf([](const QFuture<QHash<Tool, bool>> &probe) { return probe.isFinished(); });
+    QFuture<QHash<Tool, bool>> probe = QtConcurrent::run([lookup = m_cliLookup] {
+        QHash<Tool, bool> found;
+        for (const Tool tool : Tools::allCases) {
+            if (const auto name = Tools::cliName(tool))
+                found.insert(tool, lookup(*name));
+        }
+        return found;
+    });
+    m_probes.append(probe);
+    deliverCliProbe(std::move(probe));
+}
+
+QCoro::Task<> AppModel::deliverCliProbe(QFuture<QHash<Tool, bool>> probe)
+{
+    QPointer<AppModel> self(this);
+    // Overlapping probes each assign in turn: the last to finish decides.
+    QHash<Tool, bool> found = co_await probe;
+    if (self)
+        setCliInstalled(std::move(found));
+}
+
+QCoro::Task<> AppModel::loadSettings()
+{
+    QPointer<AppModel> self(this);
+    co_await loadSiteEndpoints();
+    if (!self)
+        co_return;
+    co_await loadDefaultKeySpecs();
+    if (self)
+        Q_EMIT settingsLoaded();
+}
+
+QCoro::Task<> AppModel::loadSiteEndpoints()
+{
+    QPointer<AppModel> self(this);
+    QJsonValue reply;
+    try {
+        reply = co_await API::call(QStringLiteral("/settings/public"));
+    } catch (...) {
+        // The built-in site and no endpoints stay; nothing to tell the user.
+        co_return;
+    }
+    if (!self || !reply.isObject())
+        co_return;
+    const QJsonObject settings = reply.toObject();
+
+    const QJsonValue apiBase = settings.value(QStringLiteral("api_base_url"));
+    if (apiBase.isString()) {
+        if (auto normalized = normalizeBase(apiBase.toString()))
+            setAdminBase(std::move(*normalized));
+    }
+
+    QList<Endpoint> endpoints;
+    const QJsonArray items = JsonEntries::of(settings.value(QStringLiteral("custom_endpoints")));
+    for (const QJsonValue &item : items) {
+        const QJsonObject object = item.toObject();
+        const QJsonValue address = object.value(QStringLiteral("endpoint"));
+        const auto url = address.isString() ? normalizeBase(address.toString()) : std::nullopt;
+        if (!url)
+            continue;
+        const QJsonValue name = object.value(QStringLiteral("name"));
+        const QJsonValue note = object.value(QStringLiteral("description"));
+        endpoints.append({name.isString() && !name.toString().isEmpty() ? name.toString() : *url,
+                          *url, note.isString() ? note.toString() : QString()});
+    }
+    setAdminEndpoints(std::move(endpoints));
+
+    registerHosts();
+    // A tool written with an advertised address now counts as connected.
+    refreshLocal();
+}
+
+QCoro::Task<> AppModel::loadDefaultKeySpecs()
+{
+    QPointer<AppModel> self(this);
+    QJsonValue reply;
+    try {
+        reply = co_await API::call(QStringLiteral("/settings/toolbox"));
+    } catch (...) {
+        co_return;
+    }
+    if (!self || !reply.isObject())
+        co_return;
+
+    QList<DefaultKeySpec> specs;
+    const QJsonArray items =
+        JsonEntries::of(reply.toObject().value(QStringLiteral("default_keys")));
+    for (const QJsonValue &item : items) {
+        const QJsonObject object = item.toObject();
+        const QJsonValue group = object.value(QStringLiteral("group_id"));
+        if (!group.isDouble())
+            continue;
+        // Its integer part must be 1 or more: 0.5 names no group.
+        const double number = group.toDouble();
+        if (!(number >= 1) || number > 9.0e15)
+            continue;
+        const QJsonValue tool = object.value(QStringLiteral("tool"));
+        specs.append({static_cast<qint64>(number),
+                      tool.isString() ? Tools::fromRawValue(tool.toString()) : std::nullopt});
+    }
+    setDefaultKeySpecs(std::move(specs));
+}
+
+void AppModel::show(Banner::Kind kind, const QString &text)
+{
+    Banner banner(kind, text);
+    const QUuid id = banner.id;
+    setBanner(std::move(banner));
+    const auto shown = kind == Banner::Kind::error ? m_timings.errorBanner : m_timings.okBanner;
+    // Never cancelled: a later banner, or the user closing this one, only
+    // makes the timer find another banner (or none) and leave it alone.
+    QTimer::singleShot(shown, Qt::PreciseTimer, this, [this, id] {
+        if (m_banner && m_banner->id == id)
+            setBanner(std::nullopt);
+    });
+}
+
+QString AppModel::base(Tool tool) const
+{
+    const auto custom = m_customBases.constFind(Tools::rawValue(tool));
+    if (custom != m_customBases.constEnd()) {
+        if (auto normalized = normalizeBase(*custom))
+            return *normalized;
+    }
+    return m_adminBase;
+}
+
+bool AppModel::isCustomBase(Tool tool) const
+{
+    const auto custom = m_customBases.constFind(Tools::rawValue(tool));
+    return custom != m_customBases.constEnd() && normalizeBase(*custom).has_value();
+}

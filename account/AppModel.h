@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QFuture>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include "account/Endpoint.h"
 #include "account/Page.h"
 #include "account/Session.h"
+#include "engine/AppControl.h"
 #include "engine/ShellEnvHit.h"
 #include "engine/Tool.h"
 #include "engine/ToolStatus.h"
@@ -78,7 +80,13 @@ public:
         std::chrono::milliseconds errorBanner{9000};
         std::chrono::milliseconds reopenWait{800};
         std::chrono::milliseconds recheckWait{1500};
+        // How long an apply or restore waits for a desktop tool to quit.
+        AppControl::QuitPolling quitPolling{};
     };
+
+    // Whether a command-line tool is installed; blocks, runs off the main
+    // thread.
+    using CliLookup = std::function<bool(const QString &name)>;
 
     explicit AppModel(const QString &home = QDir::homePath(), QObject *parent = nullptr);
     ~AppModel() override;
@@ -179,6 +187,9 @@ public:
     void setWebLoginClearer(std::function<void()> clearer) { m_clearWebLogin = std::move(clearer); }
     void setTimings(Timings timings) { m_timings = timings; }
     const Timings &timings() const { return m_timings; }
+    // How the command-line-tool probe looks a command up (default:
+    // AppControl::cliInstalled); used by probes started after the call.
+    void setCliLookup(CliLookup lookup) { m_cliLookup = std::move(lookup); }
 
 Q_SIGNALS:
     void sessionChanged();
@@ -199,8 +210,13 @@ Q_SIGNALS:
     void defaultKeySpecsChanged();
     void autoSetupRunningChanged();
     void cliInstalledChanged();
+    // The start-up load of the service's settings has ended, whatever it found.
+    void settingsLoaded();
 
 private:
+    // Tests reach the private operations (the authenticated request) here.
+    friend struct AppModelTestAccess;
+
     void setUserJSON(std::optional<QJsonObject> user);
     void setLoadingKeys(bool loading);
     void setBusy(QSet<QString> busy);
@@ -215,7 +231,10 @@ private:
 
     void registerHosts();
     void startCliProbe();
+    QCoro::Task<> deliverCliProbe(QFuture<QHash<Tool, bool>> probe);
     QCoro::Task<> loadSettings();
+    void removeBusy(const QString &marker);
+    QCoro::Task<> startInTerminal(Tool tool, QString name);
     // An authenticated request: refreshes the login once on a 401 and repeats.
     QCoro::Task<QJsonValue> authed(QString path, QString method = QStringLiteral("GET"),
                                    std::optional<QJsonObject> body = std::nullopt);
@@ -244,5 +263,7 @@ private:
 
     std::function<void()> m_clearWebLogin;
     Timings m_timings;
-    quint64 m_probeGeneration = 0;
+    CliLookup m_cliLookup = AppControl::cliInstalled;
+    // Probes still running; the model waits for them when it goes.
+    QList<QFuture<QHash<Tool, bool>>> m_probes;
 };

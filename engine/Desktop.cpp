@@ -1,16 +1,22 @@
 #include "engine/Desktop.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
+
+#include "engine/Platform.h"
 
 void openURL(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    QDesktopServices::openUrl(url);
+    Platform::current().openAddress(url);
+}
+
+void revealFile(const QString &path)
+{
+    Platform::current().revealFile(path);
 }
 
 void copyText(const QString &text)

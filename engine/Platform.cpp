@@ -9,10 +9,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "engine/BundleInfo.h"
 
@@ -162,6 +168,35 @@ QString Platform::loginShell() const
             return shell;
     }
     return QStringLiteral("/bin/sh");
+}
+
+bool Platform::openAddress(const QUrl &url) const
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void Platform::revealFile(const QString &path) const
+{
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openAddress(folder);
+        return;
+    }
+    // The freedesktop file-manager interface; asked without waiting, as a
+    // file manager may first have to start.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [this, folder](QDBusPendingCallWatcher *finished) {
+                         if (finished->isError())
+                             openAddress(folder);
+                         finished->deleteLater();
+                     });
 }
 
 Platform &Platform::current()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
+
 // One running instance of an application bundle.
 struct RunningApplication
 {
@@ -40,6 +42,13 @@ public:
     // The login shell that knows the user's own command search path:
     // /bin/zsh where present, else the user's login shell.
     virtual QString loginShell() const;
+
+    // The desktop session; main thread only.
+    // Hands an address (web page, folder) to its default handler.
+    virtual bool openAddress(const QUrl &url) const;
+    // Selects the file in the desktop's file manager; where no file manager
+    // answers, opens the file's folder through openAddress instead.
+    virtual void revealFile(const QString &path) const;
 
     static Platform &current();
     // Replaces the platform for the process (tests); nullptr restores the real one.

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include "engine/FileError.h"
 #include "engine/Format.h"
 #include "engine/Settings.h"
 #include "engine/ShellEnvHit.h"
@@ -18,8 +17,11 @@ const QString commentMarker = QStringLiteral("# [qorvex 工具箱已注释] ");
 
 const QRegularExpression &exportPattern()
 {
+    // White space as Unicode has it, so an export indented with a
+    // no-break or ideographic space is found too.
     static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*export\s+ANTHROPIC_(BASE_URL|AUTH_TOKEN|API_KEY|MODEL)\s*=)"));
+        QStringLiteral(R"(^\s*export\s+ANTHROPIC_(BASE_URL|AUTH_TOKEN|API_KEY|MODEL)\s*=)"),
+        QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -115,12 +117,9 @@ int Writer::commentOutShellEnv()
         }
         if (changed == 0)
             continue;
-        // An existing backup of the same name is kept: the copy then fails
-        // and the file stays as it is.
-        QFile source(file);
-        if (!source.copy(file + QStringLiteral(".bak.") + ts))
-            throw FileError(QStringLiteral("无法备份 ") + file + QStringLiteral("：") +
-                            source.errorString());
+        // An existing backup of the same name is kept: the backup takes the
+        // next free name.
+        backUp(file, file + QStringLiteral(".bak.") + ts);
         writeAtomically(lines.join(u'\n').toUtf8(), file);
         count += changed;
     }

@@ -48,12 +48,13 @@ std::optional<QString> tomlValue(const QString &text, const QRegularExpression &
 }
 
 // The pattern of a key line: the key at the start of a line after optional
-// white space, "=", and a double-quoted text of at least one character.
+// white space (as Unicode has it), "=", and a double-quoted text of at least
+// one character.
 QRegularExpression tomlSetting(const QString &key)
 {
-    return QRegularExpression(QStringLiteral(R"re(^\s*)re") + key +
-                                  QStringLiteral(R"re(\s*=\s*"((?:[^"\\]|\\.)+)")re"),
-                              QRegularExpression::MultilineOption);
+    return QRegularExpression(
+        QStringLiteral(R"re(^\s*)re") + key + QStringLiteral(R"re(\s*=\s*"((?:[^"\\]|\\.)+)")re"),
+        QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
 }
 
 QString withoutTrailingV1(QString address)

@@ -1,14 +1,16 @@
 #include "engine/Writer.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "engine/Address.h"
+#include "engine/AtomicFile.h"
 #include "engine/FileError.h"
 #include "engine/Format.h"
 
@@ -30,18 +32,43 @@ QByteArray jsonBytes(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-// Clears the record under construction however the apply ends.
-class CurrentRecordGuard
+// Whether anything, even a dangling link, has the name.
+bool nameTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The lowest counter from which on the names "<first>-<n>" are free, where
+// counters are taken from 1 upwards without gaps as backups never go away:
+// doubling then halving keeps a busy second from costing a look at every
+// earlier name.
+int firstFreeCounter(const QString &first)
+{
+    const auto taken = [&](int n) { return nameTaken(first + u'-' + QString::number(n)); };
+    int high = 1;
+    while (taken(high))
+        high *= 2;
+    int low = high / 2; // taken, or 0 for the bare name
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (taken(middle) ? low : high) = middle;
+    }
+    return high;
+}
+
+// Runs its action however the scope ends.
+template <typename Action> class ScopeExit
 {
 public:
-    explicit CurrentRecordGuard(std::optional<ApplyRecord> &current)
-        : m_current(current)
+    explicit ScopeExit(Action action)
+        : m_action(std::move(action))
     {}
-    ~CurrentRecordGuard() { m_current.reset(); }
-    Q_DISABLE_COPY_MOVE(CurrentRecordGuard)
+    ~ScopeExit() { m_action(); }
+    Q_DISABLE_COPY_MOVE(ScopeExit)
 
 private:
-    std::optional<ApplyRecord> &m_current;
+    Action m_action;
 };
 
 } // namespace
@@ -183,34 +210,96 @@ void Writer::prepare(const QString &path)
         return;
     if (m_current->backups.contains(path) || m_current->created.contains(path))
         return;
-    if (QFileInfo::exists(path)) {
-        const QString backup = path + QStringLiteral(".bak.") + m_current->ts;
-        QFile::remove(backup);
-        QFile source(path);
-        if (!source.copy(backup))
-            throw FileError(QStringLiteral("无法备份 ") + path + QStringLiteral("：") +
-                            source.errorString());
-        m_current->backups.insert(path, backup);
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists()) {
+        // A dangling link is written through and stays: what the apply
+        // creates is the file it points to, which a restore removes.
+        const QString target = AtomicFile::finalTarget(path);
+        if (!m_current->created.contains(target))
+            m_current->created.append(target);
+    } else if (info.exists()) {
+        m_current->backups.insert(path,
+                                  backUp(path, path + QStringLiteral(".bak.") + m_current->ts));
     } else {
         m_current->created.append(path);
+    }
+}
+
+QString Writer::backUp(const QString &path, const QString &name) const
+{
+    QFile source(path);
+    QByteArray bytes;
+    if (source.open(QIODevice::ReadOnly))
+        bytes = source.readAll();
+    if (!source.isOpen() || source.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("无法备份 ") + path + QStringLiteral("：") +
+                        source.errorString());
+    const QFileDevice::Permissions permissions = source.permissions();
+    // A backup is never replaced: when the name is taken, as by an earlier
+    // backup within the same second, a counter after the timestamp makes the
+    // next free one.
+    if (!nameTaken(name) && AtomicFile::create(name, bytes, permissions))
+        return name;
+    for (int n = firstFreeCounter(name);; ++n) {
+        const QString numbered = name + u'-' + QString::number(n);
+        if (AtomicFile::create(numbered, bytes, permissions))
+            return numbered;
     }
 }
 
 void Writer::writeAtomically(const QByteArray &bytes, const QString &path,
                              std::optional<QFileDevice::Permissions> permissions)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("无法写入 ") + path + QStringLiteral("：") +
-                        file.errorString());
-    // Set on the temporary file before the key goes in, so the file is never
-    // readable by others, not even between the rename and a later chmod. A
-    // failure to set it is ignored.
-    if (permissions)
-        file.setPermissions(*permissions);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("无法写入 ") + path + QStringLiteral("：") +
-                        file.errorString());
+    if (!m_current) {
+        AtomicFile::write(path, bytes, permissions);
+        return;
+    }
+    // During an apply every file is written beside its target first and put
+    // in place only once all of them are complete and the record is stored.
+    AtomicFile file(path, bytes, permissions);
+    for (StagedWrite &staged : m_staged) {
+        if (staged.path == path) {
+            staged.file = std::move(file);
+            return;
+        }
+    }
+    m_staged.push_back({path, std::move(file)});
+}
+
+void Writer::commitStaged(const ApplyRecord &record, const ApplyRecords &previous)
+{
+    for (size_t done = 0; done < m_staged.size(); ++done) {
+        try {
+            m_staged[done].file.commit();
+        } catch (const FileError &) {
+            // Put back every file already in place, then the earlier record;
+            // what cannot be put back keeps the new record, so a restore can.
+            bool undone = true;
+            for (size_t i = 0; i < done; ++i) {
+                const StagedWrite &staged = m_staged[i];
+                const auto backup = record.backups.constFind(staged.path);
+                if (backup == record.backups.cend()) {
+                    undone = QFile::remove(staged.file.target()) && undone;
+                    continue;
+                }
+                try {
+                    QFile source(*backup);
+                    if (!source.open(QIODevice::ReadOnly))
+                        throw FileError(source.errorString());
+                    AtomicFile::write(staged.path, source.readAll(), source.permissions());
+                } catch (const FileError &) {
+                    undone = false;
+                }
+            }
+            if (undone) {
+                try {
+                    saveRecords(previous);
+                } catch (const FileError &) {
+                }
+            }
+            throw;
+        }
+    }
 }
 
 void Writer::writeJSON(const QJsonObject &object, const QString &path)
@@ -256,14 +345,16 @@ ApplyRecords Writer::loadRecords() const
 
 void Writer::saveRecords(const ApplyRecords &records) const
 {
-    QDir().mkpath(QFileInfo(stateFile()).absolutePath());
+    stageRecords(records).commit();
+}
+
+AtomicFile Writer::stageRecords(const ApplyRecords &records) const
+{
+    QDir().mkpath(QFileInfo(stateFile()).absolutePath()); // a failure shows in the write
     QJsonObject object;
     for (auto it = records.cbegin(); it != records.cend(); ++it)
         object.insert(it.key(), it.value().toJson());
-    QSaveFile file(stateFile());
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    return AtomicFile(stateFile(), QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 ApplyRecord Writer::apply(Tool tool, const QString &key, std::optional<qint64> keyID,
@@ -271,7 +362,13 @@ ApplyRecord Writer::apply(Tool tool, const QString &key, std::optional<qint64> k
 {
     const QString b = normalizeBase(base).value_or(SITE());
     m_current = ApplyRecord{timestamp(), {}, {}, keyID, maskKey(key), b};
-    const CurrentRecordGuard guard(m_current);
+    m_staged.clear();
+    // However the apply ends, the record under construction goes, and so do
+    // the files not yet put in place.
+    const ScopeExit clear([this] {
+        m_current.reset();
+        m_staged.clear();
+    });
 
     switch (tool) {
     case Tool::claudeCode:
@@ -300,10 +397,14 @@ ApplyRecord Writer::apply(Tool tool, const QString &key, std::optional<qint64> k
         break;
     }
 
+    // The record is stored before the first file is put in place, so from
+    // then on a restore can undo the apply, even one cut short.
     const ApplyRecord record = *m_current;
     ApplyRecords records = loadRecords();
+    const ApplyRecords previous = records;
     records.insert(Tools::rawValue(tool), record);
     saveRecords(records);
+    commitStaged(record, previous);
     if (const auto host = hostOf(b))
         m_ourHosts.insert(*host);
     return record;
@@ -317,29 +418,32 @@ void Writer::restore(Tool tool)
         return;
     const ApplyRecord record = *found;
 
+    // Every file, the records file too, is first written whole beside its
+    // target, so a full disk fails the restore before any file changes; each
+    // then replaces its file in one step, so an interruption leaves either
+    // the applied file or the restored one, never a missing or cut one. The
+    // record goes last: until then the restore can be run again.
+    std::vector<AtomicFile> restored;
     for (auto it = record.backups.cbegin(); it != record.backups.cend(); ++it) {
-        const QString &target = it.key();
         const QString &backup = it.value();
         QFile source(backup);
         if (!source.exists())
             continue;
-        // Replace the file in one step, so an interruption leaves either the
-        // applied file or the restored one, never a missing file.
-        if (!source.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (source.open(QIODevice::ReadOnly))
+            bytes = source.readAll();
+        if (!source.isOpen() || source.error() != QFileDevice::NoError)
             throw FileError(QStringLiteral("无法读取备份 ") + backup + QStringLiteral("：") +
                             source.errorString());
-        const QByteArray bytes = source.readAll();
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.setPermissions(source.permissions()) || !file.commit())
-            throw FileError(QStringLiteral("无法恢复 ") + target + QStringLiteral("：") +
-                            file.errorString());
+        restored.emplace_back(it.key(), bytes, source.permissions());
     }
+    records.remove(Tools::rawValue(tool));
+    AtomicFile recordsWithout = stageRecords(records);
+    for (AtomicFile &file : restored)
+        file.commit();
     for (const QString &created : record.created)
         QFile::remove(created);
-
-    records.remove(Tools::rawValue(tool));
-    saveRecords(records);
+    recordsWithout.commit();
 }
 
 bool Writer::hasBackup(Tool tool) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QFileDevice>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include "engine/ApplyRecord.h"
+#include "engine/AtomicFile.h"
 #include "engine/Settings.h"
 #include "engine/Tool.h"
 
@@ -19,7 +21,8 @@ struct ShellEnvHit;
 // rewriting that tool's own files, backs up each file before its first change
 // in an apply, records the apply and restores the state before it. Every path
 // hangs from the home folder, so a writer over a temporary folder never
-// touches the user's files. Failures throw FileError.
+// touches the user's files. Failures throw FileError; a failed apply leaves
+// every file and the records as they were, and backups are never replaced.
 class Writer final
 {
 public:
@@ -72,6 +75,7 @@ public:
     bool isOurs(const QString &base) const;
 
     ApplyRecords loadRecords() const;
+    // Throws FileError when the records file cannot be written whole.
     void saveRecords(const ApplyRecords &records) const;
 
     // Reads never fail: broken or missing files read as empty.
@@ -79,7 +83,8 @@ public:
     QString readText(const QString &path) const;
 
     // Creates the file's folder and, during an apply, backs the file up or
-    // notes it as created, once per apply.
+    // notes it as created, once per apply. A dangling link notes the file it
+    // points to as created.
     void prepare(const QString &path);
     // Sorted, indented JSON plus a newline, written atomically with 0600.
     void writeJSON(const QJsonObject &object, const QString &path);
@@ -114,11 +119,28 @@ public:
     static QString codexModel(const QStringList &models);
 
 private:
+    // A file of the apply in progress, complete beside its target.
+    struct StagedWrite
+    {
+        QString path;
+        AtomicFile file;
+    };
+
     QString path(const QString &relative) const;
     // Through a temporary file and a rename; with permissions, the file has
-    // them from its first byte.
+    // them from its first byte. During an apply the rename waits for
+    // commitStaged.
     void writeAtomically(const QByteArray &bytes, const QString &path,
                          std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    // Puts the apply's files in place in write order; when one fails, puts
+    // the earlier ones back and the previous records too, then throws.
+    void commitStaged(const ApplyRecord &record, const ApplyRecords &previous);
+    // Copies the file to a new backup of the given name, or to the first
+    // free "<name>-<n>" when the name is taken; returns the backup's path.
+    // Throws FileError.
+    QString backUp(const QString &path, const QString &name) const;
+    // The records file with these records, complete beside its target.
+    AtomicFile stageRecords(const ApplyRecords &records) const;
     // Refuses an apply, before any file is touched, whose value the file's
     // syntax cannot carry.
     void requireFits(bool fits, const QString &what, const QString &path) const;
@@ -134,5 +156,6 @@ private:
 
     QString m_home;
     std::optional<ApplyRecord> m_current;
+    std::vector<StagedWrite> m_staged;
     QSet<QString> m_ourHosts;
 };

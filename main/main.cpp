@@ -2,14 +2,21 @@
 #include <QProcessEnvironment>
 
 #include "devmodes/SelfTest.h"
+#include "updater/TestInstall.h"
 
 int main(int argc, char *argv[])
 {
     // The developer runs are chosen before anything else exists: the
-    // self-test needs no window system, no model and no updater.
-    if (SelfTest::requested(QProcessEnvironment::systemEnvironment())) {
+    // self-test and the test installation need no window system, no model
+    // and no updater. The self-test wins when both are asked for.
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (SelfTest::requested(environment)) {
         QCoreApplication app(argc, argv);
         return SelfTest::run();
+    }
+    if (TestInstall::requested(environment)) {
+        QCoreApplication app(argc, argv);
+        return TestInstall::run(environment);
     }
 
     QCoreApplication app(argc, argv);

@@ -254,7 +254,7 @@ TEST_F(APITest, ModelsProbe)
 {
     const QString key =
         service.addKey(QStringLiteral("k"), 1).value(QStringLiteral("key")).toString();
-    EXPECT_EQ(awaitTask(API::models(key)), (API::ModelsReply{200, service.models()}));
+    EXPECT_EQ(awaitTask(API::models(key)), (API::ModelsReply{200, service.groupModels().value(1)}));
     const StandInService::Request sent = service.requests().last();
     EXPECT_EQ(sent.path, QStringLiteral("/v1/models"));
     EXPECT_EQ(sent.header("Authorization"), "Bearer " + key.toUtf8());

@@ -156,15 +156,54 @@ TEST_F(StandInServiceTest, KeysDefaultsAndModels)
     service.keys().clear();
     EXPECT_EQ(
         awaitTask(post(QStringLiteral("/keys/defaults"), {}, access))[QStringLiteral("created")],
-        3);
-    EXPECT_EQ(awaitTask(get(QStringLiteral("/groups/available"), access)).toArray().size(), 7);
+        8); // one per group named by the ten default specs
+    EXPECT_EQ(awaitTask(get(QStringLiteral("/groups/available"), access)).toArray().size(), 8);
     EXPECT_EQ(text(awaitTask(API::call(QStringLiteral("/settings/public"))), "api_base_url"),
               service.url());
     EXPECT_EQ(
         awaitTask(API::call(QStringLiteral("/settings/toolbox")))[QStringLiteral("default_keys")]
             .toArray()
             .size(),
-        3);
+        10);
+}
+
+// The demo data a hand-started service shows: an account in use with keys
+// that are not all active, advertised endpoints of which the first reaches
+// this same service, and an account that can be disabled.
+TEST_F(StandInServiceTest, DemoAccount)
+{
+    service.seedKeys();
+    const auto [access, refresh] = service.issueTokens();
+    const QJsonArray items = awaitTask(get(QStringLiteral("/keys?page=1&page_size=100"),
+                                           access))[QStringLiteral("items")]
+                                 .toArray();
+    QStringList statuses;
+    for (const QJsonValue &item : items)
+        statuses.append(text(item, "status"));
+    EXPECT_EQ(items.size(), 7);
+    EXPECT_GE(statuses.count(QStringLiteral("active")), 3);
+    EXPECT_GE(statuses.size() - statuses.count(QStringLiteral("active")), 3);
+
+    const QJsonArray endpoints =
+        awaitTask(API::call(QStringLiteral("/settings/public")))[QStringLiteral("custom_endpoints")]
+            .toArray();
+    ASSERT_EQ(endpoints.size(), 2);
+    API::setSite(text(endpoints.at(0), "endpoint"));
+    EXPECT_EQ(text(awaitTask(get(QStringLiteral("/auth/me"), access)), "email"),
+              service.account().email);
+    API::setSite(service.url());
+
+    service.account().disabled = true;
+    EXPECT_EQ(failure(post(QStringLiteral("/auth/login"),
+                           {{QStringLiteral("email"), service.account().email},
+                            {QStringLiteral("password"), service.account().password}})),
+              QStringLiteral("账号不可用，请联系客服"));
+    EXPECT_EQ(failure(get(QStringLiteral("/auth/me"), access)),
+              QStringLiteral("账号不可用，请联系客服"));
+    EXPECT_EQ(failure(post(QStringLiteral("/auth/login"),
+                           {{QStringLiteral("email"), service.account().email},
+                            {QStringLiteral("password"), QStringLiteral("wrong")}})),
+              QStringLiteral("邮箱或密码错误"));
 }
 
 // Scripts replace the service's own reply for as many requests as asked;

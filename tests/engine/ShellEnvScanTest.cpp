@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AtomicFile.h"
 #include "engine/FileError.h"
 #include "tests/support/TempHome.h"
 
@@ -81,6 +82,14 @@ TEST_F(ShellEnvScanTest, ExportPatternCases)
         {"export anthropic_base_url=x", false},
         {"export ANTHROPIC_SMALL_FAST_MODEL=x", false},
         {"echo export ANTHROPIC_MODEL=x", false},
+        // No-break, ideographic and em spaces are white space too.
+        {"\xc2\xa0"
+         "export"
+         "\xe3\x80\x80"
+         "ANTHROPIC_BASE_URL"
+         "\xe2\x80\x83"
+         "=x",
+         true},
     };
     QByteArray text;
     QList<int> expected;
@@ -207,8 +216,9 @@ TEST_F(ShellEnvScanTest, UndecodableFileIsSkipped)
 }
 
 // A failed backup throws before its file is written; earlier files keep
-// their change, later files are not touched.
-TEST_F(ShellEnvScanTest, FailedBackupStopsTheRun)
+// their change, later files are not touched. Backups already under the names
+// this run would pick are kept, and the next run takes the next free name.
+TEST_F(ShellEnvScanTest, FailedBackupStopsTheRunAndTakenNamesAreKept)
 {
     const QByteArray line = "export ANTHROPIC_MODEL=x\n";
     const QString zshrc = home.write(QStringLiteral(".zshrc"), line);
@@ -216,17 +226,35 @@ TEST_F(ShellEnvScanTest, FailedBackupStopsTheRun)
     const QString profile = home.write(QStringLiteral(".profile"), line);
     // Backups of ".bashrc" already exist under every name this run can pick.
     const QDateTime now = QDateTime::currentDateTime();
+    QStringList older;
     for (int second = 0; second < 3; ++second)
-        home.write(QStringLiteral(".bashrc.bak.") +
-                       now.addSecs(second).toString(QStringLiteral("yyyyMMddHHmmss")),
-                   "older backup");
+        older.append(home.write(QStringLiteral(".bashrc.bak.") +
+                                    now.addSecs(second).toString(QStringLiteral("yyyyMMddHHmmss")),
+                                "older backup"));
 
+    // Room for the first file's backup and its new text, and no more.
+    AtomicFile::limitFreeSpaceForTesting(2 * 4096);
     EXPECT_THROW(writer.commentOutShellEnv(), FileError);
+    AtomicFile::limitFreeSpaceForTesting(std::nullopt);
     EXPECT_EQ(TempHome::read(zshrc), marker.toUtf8() + line);
     EXPECT_EQ(backupsOf(QStringLiteral(".zshrc")).size(), 1);
     EXPECT_EQ(TempHome::read(bashrc), line);
+    EXPECT_EQ(backupsOf(QStringLiteral(".bashrc")).size(), 3);
     EXPECT_EQ(TempHome::read(profile), line);
     EXPECT_TRUE(backupsOf(QStringLiteral(".profile")).isEmpty());
+
+    EXPECT_EQ(writer.commentOutShellEnv(), 2);
+    EXPECT_EQ(TempHome::read(bashrc), marker.toUtf8() + line);
+    const QStringList bashrcBackups = backupsOf(QStringLiteral(".bashrc"));
+    ASSERT_EQ(bashrcBackups.size(), 4);
+    for (const QString &backup : older)
+        EXPECT_EQ(TempHome::read(backup), "older backup");
+    for (const QString &name : bashrcBackups) {
+        if (!older.contains(home.file(name))) {
+            EXPECT_TRUE(name.endsWith(QStringLiteral("-1"))) << name.toStdString();
+            EXPECT_EQ(TempHome::read(home.file(name)), line);
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/FileError.h"
+#include "tests/engine/HomeSnapshot.h"
+#include "tests/support/RealisticHome.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -162,6 +164,46 @@ TEST_F(WriterTest, SecondApplyThenRestoreReturnsToFirst)
     EXPECT_EQ(TempHome::read(writer.ccSettings()), afterFirst);
     EXPECT_TRUE(TempHome::exists(first.backups.value(writer.ccSettings())));
     EXPECT_FALSE(writer.hasBackup(Tool::claudeCode));
+}
+
+// Two applies within one second: the second apply's backups take new names,
+// restore brings back the state after the first apply, and the user's
+// original files are still on disk as the first apply's backups.
+TEST(SameSecondApplies, RestoreReturnsToFirstAndOriginalsStay)
+{
+    for (const Tool tool : Tools::allCases) {
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 3) << "three applies in a row crossed a second";
+            TempHome home(TempHome::Medium::memory);
+            RealisticHome::writeTo(home.path());
+            Writer writer(home.path());
+            const ApplyRecord first = writer.apply(tool, key, 1, {}, SITE());
+            const HomeSnapshot afterFirst = snapshotOf(home.path(), writer.stateFile());
+            const ApplyRecord second = writer.apply(tool, otherKey, 2, {}, SITE());
+            if (first.ts != second.ts)
+                continue;
+            const std::string name = Tools::rawValue(tool).toStdString();
+
+            ASSERT_FALSE(first.backups.isEmpty()) << name;
+            for (auto it = first.backups.cbegin(); it != first.backups.cend(); ++it) {
+                const QString relative = QDir(home.path()).relativeFilePath(it.key());
+                EXPECT_EQ(TempHome::read(*it), RealisticHome::files().value(relative)) << name;
+                // Claude Code's state file is not written again.
+                if (second.backups.contains(it.key())) {
+                    EXPECT_EQ(second.backups.value(it.key()), *it + QStringLiteral("-1")) << name;
+                }
+            }
+            writer.restore(tool);
+            const HomeSnapshot restored = snapshotOf(home.path(), writer.stateFile());
+            EXPECT_TRUE(restored == afterFirst)
+                << name << ": " << differences(restored, afterFirst);
+            for (auto it = first.backups.cbegin(); it != first.backups.cend(); ++it) {
+                const QString relative = QDir(home.path()).relativeFilePath(it.key());
+                EXPECT_EQ(TempHome::read(*it), RealisticHome::files().value(relative)) << name;
+            }
+            break;
+        }
+    }
 }
 
 // A backup deleted by hand leaves its file alone; created files still go.

@@ -6,7 +6,21 @@
 #include <QFile>
 #include <QFileInfo>
 
-TempHome::TempHome() = default;
+namespace {
+
+QString folderTemplate(TempHome::Medium medium)
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (medium == TempHome::Medium::memory && shm.isDir() && shm.isWritable())
+        return QStringLiteral("/dev/shm/qorvex-test-XXXXXX");
+    return QDir::tempPath() + QStringLiteral("/qorvex-test-XXXXXX");
+}
+
+} // namespace
+
+TempHome::TempHome(Medium medium)
+    : m_dir(folderTemplate(medium))
+{}
 
 QString TempHome::file(const QString &relative) const
 {

@@ -8,7 +8,15 @@
 class TempHome
 {
 public:
-    TempHome();
+    enum class Medium
+    {
+        disk,
+        // /dev/shm where the system has one, else the disk: for tests that
+        // write many files, as syncs cost nothing there.
+        memory,
+    };
+
+    explicit TempHome(Medium medium = Medium::disk);
     Q_DISABLE_COPY_MOVE(TempHome)
 
     QString path() const { return m_dir.path(); }

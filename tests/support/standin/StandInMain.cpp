@@ -20,19 +20,29 @@ int main(int argc, char *argv[])
     const QCommandLineOption twoFactor(QStringLiteral("totp"),
                                        QStringLiteral("Ask for this second-factor code."),
                                        QStringLiteral("code"));
+    const QCommandLineOption newAccount(
+        QStringLiteral("new-account"),
+        QStringLiteral("Start the account without keys, so that the first login creates its "
+                       "default keys and sets the tools up."));
     parser.addOption(port);
     parser.addOption(twoFactor);
+    parser.addOption(newAccount);
     parser.process(app);
 
     StandInService service;
     service.account().totpCode = parser.value(twoFactor);
+    if (!parser.isSet(newAccount))
+        service.seedKeys();
     if (!service.start(static_cast<quint16>(parser.value(port).toUInt()))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));
         return 1;
     }
     std::printf("%s\n", qPrintable(service.url()));
-    std::printf("login: %s / %s\n", qPrintable(service.account().email),
+    std::printf("login: %s / %s", qPrintable(service.account().email),
                 qPrintable(service.account().password));
+    if (!service.account().totpCode.isEmpty())
+        std::printf(" / code %s", qPrintable(service.account().totpCode));
+    std::printf("\n");
     std::fflush(stdout);
     return app.exec();
 }

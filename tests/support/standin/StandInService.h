@@ -21,10 +21,10 @@ class QHttpServerResponder;
 
 // A stand-in for the relay service on 127.0.0.1, for tests and for pointing
 // the application at by hand (QORVEX_SITE). It speaks the service's JSON API
-// under "/api/v1" (login with and without a second factor, token refresh and
-// expiry, keys, user, groups, key creation, default keys, public and toolbox
-// settings), the models probe "/v1/models", the update manifest and its disk
-// image under "/download/", and the four web pages.
+// under "/api/v1" (login with and without a second factor, a disabled account,
+// token refresh and expiry, keys, user, groups, key creation, default keys,
+// public and toolbox settings), the models probe "/v1/models", the update
+// manifest and its disk image under "/download/", and the four web pages.
 //
 // Every request is recorded; any method and path can be scripted with a
 // reply of its own (error envelopes, any status, non-JSON bodies, delays).
@@ -67,6 +67,8 @@ public:
         static Reply json(int status, const QJsonValue &document);
         static Reply raw(int status, const QByteArray &body,
                          const QByteArray &contentType = "text/html; charset=utf-8");
+        // The service's rate limit: HTTP 429 with its message.
+        static Reply tooManyRequests();
         Reply after(std::chrono::milliseconds wait) const;
     };
 
@@ -77,6 +79,7 @@ public:
         QString password = QStringLiteral("secret-password");
         QString totpCode; // empty: no second factor
         double balance = 12.5;
+        bool disabled = false; // logins and requests refused with "Account disabled"
     };
 
     explicit StandInService(QObject *parent = nullptr);
@@ -119,11 +122,16 @@ public:
     QList<QJsonObject> &keys() { return m_keys; }
     // Adds a key of the group, as POST /keys does; returns its key object.
     QJsonObject addKey(const QString &name, int groupID);
+    // An account in use: keys of several groups, some of them not active.
+    void seedKeys();
     QJsonArray &groups() { return m_groups; }
     QJsonObject &publicSettings() { return m_publicSettings; }
     QJsonObject &toolboxSettings() { return m_toolboxSettings; }
-    // The models every known key may use, in reply order.
-    QStringList &models() { return m_models; }
+    // The models the probe lists for an active key of each group, in reply
+    // order: Claude models for the Claude group, GPT models for Codex, and
+    // so on for each tool's group. A key of another group gets none; a key
+    // that is not active gets 403, an unknown one 401.
+    QMap<int, QStringList> &groupModels() { return m_groupModels; }
 
     // --- the self-updater's downloads -------------------------------------
     // The manifest served at "/download/toolbox-latest.json"; 404 while empty.
@@ -143,7 +151,9 @@ private:
     Reply login2FA(const QJsonObject &body);
     Reply refresh(const QJsonObject &body);
     Reply createDefaultKeys();
+    static Reply accountDisabled();
     Reply modelsProbe(const Request &request) const;
+    static QMap<int, QStringList> defaultGroupModels();
     QJsonObject loginReply();
     QString makeAccessToken();
     std::optional<QJsonObject> groupByID(int id) const;
@@ -173,7 +183,7 @@ private:
     QJsonArray m_groups;
     QJsonObject m_publicSettings;
     QJsonObject m_toolboxSettings;
-    QStringList m_models;
+    QMap<int, QStringList> m_groupModels;
     QJsonObject m_manifest;
     QMap<QString, QByteArray> m_downloads;
 };

@@ -1,0 +1,299 @@
+#include "account/AppModel.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+
+#include "account/API.h"
+#include "engine/Desktop.h"
+#include "engine/FileError.h"
+#include "engine/Settings.h"
+
+namespace {
+
+// What a failed write or restore tells the user after its lead-in.
+QString errorText(const std::exception &error)
+{
+    if (const auto *file = dynamic_cast<const FileError *>(&error))
+        return file->message();
+    return QString::fromUtf8(error.what());
+}
+
+bool isDesktopTool(Tool tool)
+{
+    switch (tool) {
+    case Tool::claudeDesktop:
+    case Tool::codex:
+    case Tool::deepseekHarness:
+    case Tool::minimaxCode:
+        return true;
+    case Tool::claudeCode:
+    case Tool::geminiCli:
+    case Tool::grokBuild:
+    case Tool::qwenCode:
+        return false;
+    }
+    return false;
+}
+
+// A path as one shell word: single quotes, each quote inside closed,
+// escaped and reopened.
+QString shellQuoted(const QString &path)
+{
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace
+
+QString AppModel::busyKey(Tool tool, const APIKey &key)
+{
+    return Tools::rawValue(tool) + u':' + QString::number(key.id);
+}
+
+void AppModel::removeBusy(const QString &marker)
+{
+    QSet<QString> busy = m_busy;
+    busy.remove(marker);
+    setBusy(std::move(busy));
+}
+
+QCoro::Task<> AppModel::apply(Tool tool, APIKey key, QString prefix)
+{
+    QPointer<AppModel> self(this);
+    const QString title = Tools::title(tool);
+    const QString marker = busyKey(tool, key);
+    QSet<QString> busy = m_busy;
+    busy.insert(marker);
+    setBusy(std::move(busy));
+    // Every exit shows its banner first and then drops the marker.
+    const auto finish = [this, &marker](Banner::Kind kind, const QString &text) {
+        show(kind, text);
+        removeBusy(marker);
+    };
+
+    const API::ModelsReply probe = co_await API::models(key.key);
+    if (!self)
+        co_return;
+    if (probe.code == 401 || probe.code == 403) {
+        finish(Banner::Kind::error,
+               QStringLiteral("密钥不可用（HTTP ") + QString::number(probe.code) +
+                   QStringLiteral("）：请检查密钥是否完整、是否已停用、账户余额是否充足。"));
+        co_return;
+    }
+    if (probe.code == 200 && !probe.models.isEmpty() &&
+        std::none_of(probe.models.cbegin(), probe.models.cend(),
+                     [tool](const QString &id) { return Tools::ownsModel(tool, id); })) {
+        finish(Banner::Kind::error, QStringLiteral("这个密钥的分组里没有 ") + title +
+                                        QStringLiteral(" 能用的模型，请换一个「") +
+                                        Tools::groupHint(tool) + QStringLiteral("」的密钥。"));
+        co_return;
+    }
+
+    // MiniMax Code's identifier is looked up on the machine: once per apply.
+    const std::optional<QString> bundle = Tools::bundleID(tool);
+    bool quit = false;
+    if (bundle && !AppControl::running(*bundle).isEmpty()) {
+        const bool ended = co_await AppControl::quit(*bundle, m_timings.quitPolling);
+        if (!self)
+            co_return;
+        if (!ended) {
+            finish(Banner::Kind::error,
+                   title + QStringLiteral(" 没有退出，请手动退出（⌘Q）后再点「应用」。"));
+            co_return;
+        }
+        quit = true;
+    }
+
+    try {
+        m_writer->apply(tool, key.key, key.id >= 1 ? std::optional<qint64>(key.id) : std::nullopt,
+                        probe.code == 200 ? probe.models : QStringList(), base(tool));
+    } catch (const std::exception &error) {
+        show(Banner::Kind::error, QStringLiteral("写入配置失败：") + errorText(error));
+        if (quit)
+            AppControl::launch(*bundle);
+        removeBusy(marker);
+        co_return;
+    }
+
+    refreshLocal();
+    if (quit) {
+        co_await QCoro::sleepFor(m_timings.reopenWait);
+        // The application comes back even when the window has gone meanwhile.
+        AppControl::launch(*bundle);
+        if (!self)
+            co_return;
+    }
+
+    QString text = prefix.isEmpty() ? QString(QStringLiteral("已把「") + key.name +
+                                              QStringLiteral("」应用到 ") + title + u'。')
+                                    : QString(prefix + QStringLiteral("已写入 ") + title + u'。');
+    if (isDesktopTool(tool)) {
+        text += quit ? QStringLiteral(" 已自动重新打开。")
+                     : QStringLiteral(" 打开 ") + title + QStringLiteral(" 即可使用。");
+    } else if (tool == Tool::claudeCode) {
+        text += m_envHits.isEmpty() ? QStringLiteral(" 新开一个终端窗口运行 claude 即可。")
+                                    : QStringLiteral(" 注意：下方有终端环境变量会覆盖这份配置。");
+    } else {
+        text += QStringLiteral(" 新开一个终端窗口运行 ") +
+                Tools::cliName(tool).value_or(QString()) + QStringLiteral(" 即可。");
+    }
+    if (probe.code != 200)
+        text += QStringLiteral("（暂时没能连上 qorvex 验证密钥，配置已照常写入）");
+    finish(Banner::Kind::ok, text);
+}
+
+QCoro::Task<> AppModel::restore(Tool tool)
+{
+    QPointer<AppModel> self(this);
+    const QString title = Tools::title(tool);
+    const std::optional<QString> bundle = Tools::bundleID(tool);
+    bool quit = false;
+    if (bundle && !AppControl::running(*bundle).isEmpty()) {
+        const bool ended = co_await AppControl::quit(*bundle, m_timings.quitPolling);
+        if (!self)
+            co_return;
+        if (!ended) {
+            show(Banner::Kind::error, title + QStringLiteral(" 没有退出，请手动退出后再恢复。"));
+            co_return;
+        }
+        quit = true;
+    }
+
+    try {
+        m_writer->restore(tool);
+        refreshLocal();
+        show(Banner::Kind::ok, title + QStringLiteral(" 已恢复成应用前的配置。"));
+    } catch (const std::exception &error) {
+        show(Banner::Kind::error, QStringLiteral("恢复失败：") + errorText(error));
+    }
+    if (quit)
+        AppControl::launch(*bundle);
+}
+
+void AppModel::recheck(Tool tool)
+{
+    refreshLocal();
+    // The command-line answer comes from the probe just started, finished
+    // or not by then.
+    QTimer::singleShot(m_timings.recheckWait, Qt::PreciseTimer, this, [this, tool] {
+        const QString title = Tools::title(tool);
+        if (isInstalled(tool)) {
+            show(Banner::Kind::ok, QStringLiteral("已检测到 ") + title + u'。');
+            return;
+        }
+        show(Banner::Kind::error,
+             QStringLiteral("还是没检测到 ") + title + QStringLiteral("。装好后先打开一次 ") +
+                 title +
+                 QStringLiteral("，再点「重新检测」；不影响使用——点「应用」照样会写好配置。"));
+    });
+}
+
+bool AppModel::isInstalled(Tool tool) const
+{
+    if (SNAPSHOT_MODE())
+        return m_snapshotInstalled.value(tool, true);
+    // A command tool not probed yet counts as installed.
+    if (Tools::cliName(tool))
+        return m_cliInstalled.value(tool, true);
+    if (const auto bundle = Tools::bundleID(tool))
+        return AppControl::installed(*bundle);
+    return false;
+}
+
+void AppModel::reveal(Tool tool)
+{
+    const QFileInfo file(m_writer->mainFile(tool));
+    if (file.exists()) {
+        revealFile(file.absoluteFilePath());
+        return;
+    }
+    const QString folder = file.absolutePath();
+    QDir().mkpath(folder); // a failure shows itself as the folder not opening
+    // Encoded: openURL takes strict addresses only, and a home folder may
+    // hold spaces or other characters an address must escape.
+    openURL(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded));
+    show(Banner::Kind::info, QStringLiteral("还没有生成 ") + file.fileName() +
+                                 QStringLiteral("，点「应用」后会写在这个文件夹里。"));
+}
+
+void AppModel::launch(Tool tool)
+{
+    const QString title = Tools::title(tool);
+    if (const auto bundle = Tools::bundleID(tool); bundle && AppControl::installed(*bundle)) {
+        AppControl::launch(*bundle);
+        show(Banner::Kind::ok,
+             QStringLiteral("已打开 ") + title + QStringLiteral("，配置已经写好，直接用就行。"));
+        return;
+    }
+    if (const auto name = Tools::cliName(tool))
+        startInTerminal(tool, *name);
+}
+
+QCoro::Task<> AppModel::startInTerminal(Tool tool, QString name)
+{
+    QPointer<AppModel> self(this);
+    // The lookup may start a login shell: kept off the main thread.
+    const std::optional<QString> path =
+        co_await QtConcurrent::run([name] { return AppControl::cliPath(name); });
+    if (!self)
+        co_return;
+    const QString title = Tools::title(tool);
+    const QString command = QStringLiteral("cd ~ && ") + (path ? shellQuoted(*path) : name);
+    if (AppControl::runInTerminal(command, title, true))
+        show(Banner::Kind::ok, QStringLiteral("已在「终端」里启动 ") + title + u'。');
+    else
+        show(Banner::Kind::error,
+             QStringLiteral("打不开「终端」，请自己打开终端输入 ") + name + u'。');
+}
+
+void AppModel::install(Tool tool)
+{
+    const QString title = Tools::title(tool);
+    if (const auto command = Tools::installCommand(tool)) {
+        if (AppControl::runInTerminal(*command, title, false)) {
+            show(Banner::Kind::info, QStringLiteral("已在「终端」里开始安装 ") + title +
+                                         QStringLiteral("，装好后回来点「应用」。"));
+            return;
+        }
+        show(Banner::Kind::error,
+             QStringLiteral("打不开「终端」，请到接入文档复制安装命令手动运行。"));
+    }
+    openURL(Tools::downloadURL(tool));
+}
+
+void AppModel::installOrDownload(Tool tool)
+{
+    if (Tools::installCommand(tool)) {
+        install(tool);
+        return;
+    }
+    openURL(Tools::downloadURL(tool));
+    show(Banner::Kind::info, QStringLiteral("已打开 ") + Tools::title(tool) +
+                                 QStringLiteral(" 的下载页，装好后回到这里，配置会自动生效。"));
+}
+
+void AppModel::fixShellEnv()
+{
+    int changed = 0;
+    try {
+        changed = m_writer->commentOutShellEnv();
+    } catch (const std::exception &error) {
+        show(Banner::Kind::error, QStringLiteral("修改失败：") + errorText(error));
+        return;
+    }
+    refreshLocal();
+    show(Banner::Kind::ok,
+         QStringLiteral("已注释掉 ") + QString::number(changed) +
+             QStringLiteral(" 行环境变量（原文件已备份）。请关掉终端窗口重新打开。"));
+}

@@ -1,0 +1,41 @@
+#include "account/Network.h"
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+// Asks the system's proxy settings for every request, as the platform's own
+// HTTP client does (on Linux: http_proxy, https_proxy, no_proxy).
+class SystemProxyFactory final : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+} // namespace
+
+QNetworkAccessManager &sharedNetwork()
+{
+    thread_local QPointer<QNetworkAccessManager> shared;
+    thread_local std::unique_ptr<QNetworkAccessManager> owned;
+    if (!shared) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread()) {
+            shared = new QNetworkAccessManager(app);
+        } else {
+            owned = std::make_unique<QNetworkAccessManager>();
+            shared = owned.get();
+        }
+        shared->setProxyFactory(new SystemProxyFactory);
+    }
+    return *shared;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class QNetworkAccessManager;
+
+// The thread's one network manager: the system's proxy settings for every
+// request. A manager may only be used on the thread that made it, so each
+// thread has its own; the application thread's is owned by the application.
+QNetworkAccessManager &sharedNetwork();

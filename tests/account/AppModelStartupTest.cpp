@@ -1,0 +1,347 @@
+#include "account/AppModel.h"
+
+#include <chrono>
+#include <memory>
+
+#include <QJsonArray>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include "account/BaseStore.h"
+#include "account/SessionStore.h"
+#include "engine/Address.h"
+#include "engine/Settings.h"
+#include "engine/ToolStatus.h"
+#include "engine/Writer.h"
+#include "tests/account/ModelFixture.h"
+#include "tests/support/Await.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Reply = StandInService::Reply;
+
+QJsonObject endpoint(const QJsonValue &address, const QJsonValue &name = QJsonValue::Undefined,
+                     const QJsonValue &description = QJsonValue::Undefined)
+{
+    QJsonObject object{{QStringLiteral("endpoint"), address}};
+    if (!name.isUndefined())
+        object.insert(QStringLiteral("name"), name);
+    if (!description.isUndefined())
+        object.insert(QStringLiteral("description"), description);
+    return object;
+}
+
+QJsonObject spec(const QJsonValue &group, const QJsonValue &tool = QJsonValue::Undefined)
+{
+    QJsonObject object{{QStringLiteral("group_id"), group}};
+    if (!tool.isUndefined())
+        object.insert(QStringLiteral("tool"), tool);
+    return object;
+}
+
+using StartupTest = ModelTest;
+
+// What was saved is there the moment the model exists, before any reply;
+// everything else starts empty, and every tool has a status.
+TEST_F(StartupTest, SavedStateVisibleAtOnce)
+{
+    const Session saved{QStringLiteral("at"), QStringLiteral("rt"), QStringLiteral("a@b.c")};
+    SessionStore::save(saved);
+    BaseStore::save({{QStringLiteral("codex"), QStringLiteral("https://relay.example.org/v1")}});
+
+    AppModel &m = makeModel(false);
+    EXPECT_EQ(m.session(), saved);
+    EXPECT_TRUE(m.loggedIn());
+    EXPECT_EQ(m.customBases().value(QStringLiteral("codex")),
+              QStringLiteral("https://relay.example.org/v1"));
+    EXPECT_EQ(m.adminBase(), SITE());
+    EXPECT_EQ(m.page(), Page::ofTool(Tool::claudeCode));
+    EXPECT_EQ(m.statuses().size(), 8);
+    EXPECT_TRUE(m.keys().isEmpty());
+    EXPECT_TRUE(m.busy().isEmpty());
+    EXPECT_FALSE(m.banner().has_value());
+    EXPECT_FALSE(m.balance().has_value());
+    EXPECT_TRUE(m.adminEndpoints().isEmpty());
+    EXPECT_TRUE(m.defaultKeySpecs().isEmpty());
+    // The probe assigns on the main thread only, after construction.
+    EXPECT_TRUE(m.cliInstalled().isEmpty());
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_TRUE(m.writer().ourHosts().contains(QStringLiteral("relay.example.org")));
+}
+
+// With the service unreachable the start-up ends quietly with the built-in
+// values.
+TEST_F(StartupTest, UnreachableServiceChangesNothing)
+{
+    API::setSite(QStringLiteral("http://127.0.0.1:1"));
+    AppModel &m = makeModel();
+    EXPECT_EQ(m.adminBase(), SITE());
+    EXPECT_TRUE(m.adminEndpoints().isEmpty());
+    EXPECT_TRUE(m.defaultKeySpecs().isEmpty());
+    EXPECT_FALSE(m.banner().has_value());
+}
+
+// The public settings: the API address is taken normalised or not at all;
+// endpoints are taken one by one.
+TEST_F(StartupTest, PublicSettingsReplies)
+{
+    struct Case
+    {
+        const char *what;
+        Reply reply;
+        QString adminBase; // empty: SITE
+        QList<Endpoint> endpoints;
+    };
+    const QString site = SITE();
+    const Case cases[] = {
+        {"a version path is cut",
+         Reply::success(QJsonObject{
+             {QStringLiteral("api_base_url"), QStringLiteral("https://api.example.net/v1/")}}),
+         QStringLiteral("https://api.example.net"),
+         {}},
+        {"a non-address leaves the base but endpoints are taken",
+         Reply::success(
+             QJsonObject{{QStringLiteral("api_base_url"), QStringLiteral("not an address")},
+                         {QStringLiteral("custom_endpoints"),
+                          QJsonArray{endpoint(QStringLiteral("https://hk.example.net/v1"),
+                                              QStringLiteral("香港"), QStringLiteral("近"))}}}),
+         {},
+         {{QStringLiteral("香港"), QStringLiteral("https://hk.example.net"),
+           QStringLiteral("近")}}},
+        {"nameless, empty-named, non-normalising and odd members",
+         Reply::success(QJsonObject{
+             {QStringLiteral("api_base_url"), 42},
+             {QStringLiteral("custom_endpoints"),
+              QJsonArray{endpoint(QStringLiteral("https://a.example.net")),
+                         endpoint(QStringLiteral("https://b.example.net"), QString(), 7),
+                         endpoint(QStringLiteral("b.example.net"), QStringLiteral("no scheme")),
+                         endpoint(QStringLiteral("https://c.example.net?x=1"), QStringLiteral("q")),
+                         endpoint(12, QStringLiteral("number"))}}}),
+         {},
+         {{QStringLiteral("https://a.example.net"), QStringLiteral("https://a.example.net"), {}},
+          {QStringLiteral("https://b.example.net"), QStringLiteral("https://b.example.net"), {}}}},
+        {"an endpoint list holding a non-object counts as none",
+         Reply::success(
+             QJsonObject{{QStringLiteral("custom_endpoints"),
+                          QJsonArray{endpoint(QStringLiteral("https://a.example.net")), 3}}}),
+         {},
+         {}},
+        {"not an object", Reply::success(QJsonArray{1, 2}), {}, {}},
+        {"a service error", Reply::failure(500, 500, QStringLiteral("boom")), {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearScripts();
+        service.script("GET", QStringLiteral("/api/v1/settings/public"), c.reply);
+        AppModel &m = makeModel();
+        EXPECT_EQ(m.adminBase(), c.adminBase.isEmpty() ? site : c.adminBase);
+        EXPECT_EQ(m.adminEndpoints(), c.endpoints);
+    }
+}
+
+// A later reply without endpoints empties the list it had.
+TEST_F(StartupTest, MissingEndpointsEmptyTheList)
+{
+    service.publicSettings().insert(
+        QStringLiteral("custom_endpoints"),
+        QJsonArray{endpoint(QStringLiteral("https://a.example.net"), QStringLiteral("A"))});
+    AppModel &m = makeModel();
+    ASSERT_EQ(m.adminEndpoints().size(), 1);
+    EXPECT_EQ(m.adminBase(), service.url());
+
+    service.publicSettings().remove(QStringLiteral("custom_endpoints"));
+    awaitTask(m.loadSiteEndpoints());
+    EXPECT_TRUE(m.adminEndpoints().isEmpty());
+    EXPECT_FALSE(m.writer().ourHosts().contains(QStringLiteral("a.example.net")));
+}
+
+// Default keys need a group number of at least 1; an unknown tool stays as
+// no tool.
+TEST_F(StartupTest, DefaultKeySpecs)
+{
+    service.toolboxSettings() = {
+        {QStringLiteral("default_keys"),
+         QJsonArray{spec(1, QStringLiteral("claudeCode")), spec(0, QStringLiteral("codex")),
+                    spec(-3, QStringLiteral("codex")), spec(QStringLiteral("4")), spec(0.5),
+                    spec(2.9, QStringLiteral("codex")), spec(5, QStringLiteral("cursor")),
+                    spec(6, 1), spec(7)}}};
+    AppModel &m = makeModel();
+    const QList<AppModel::DefaultKeySpec> expected{{1, Tool::claudeCode},
+                                                   {2, Tool::codex},
+                                                   {5, std::nullopt},
+                                                   {6, std::nullopt},
+                                                   {7, std::nullopt}};
+    EXPECT_EQ(m.defaultKeySpecs(), expected);
+
+    // A reply of another shape keeps what was loaded.
+    service.script("GET", QStringLiteral("/api/v1/settings/toolbox"),
+                   Reply::success(QStringLiteral("x")));
+    awaitTask(m.loadDefaultKeySpecs());
+    EXPECT_EQ(m.defaultKeySpecs(), expected);
+    // "default_keys" of another type is an empty list.
+    service.clearScripts();
+    service.toolboxSettings() = {{QStringLiteral("default_keys"), QStringLiteral("none")}};
+    awaitTask(m.loadDefaultKeySpecs());
+    EXPECT_TRUE(m.defaultKeySpecs().isEmpty());
+}
+
+// The writer's own hosts are exactly the site's, the API address's, the
+// endpoints' and the custom addresses', whatever earlier applies added.
+TEST_F(StartupTest, OwnHostsExactly)
+{
+    BaseStore::save({{QStringLiteral("codex"), QStringLiteral("https://Custom.Example.org/v1")},
+                     {QStringLiteral("qwenCode"), QStringLiteral("no host at all")}});
+    service.publicSettings() = {
+        {QStringLiteral("api_base_url"), QStringLiteral("https://api.example.net")},
+        {QStringLiteral("custom_endpoints"),
+         QJsonArray{endpoint(QStringLiteral("https://hk.example.net"), QStringLiteral("HK")),
+                    endpoint(QStringLiteral("https://us.example.net/v1"))}}};
+    AppModel &m = makeModel(false);
+    m.writer().ourHosts().insert(QStringLiteral("added-by-an-apply.example"));
+    bool loaded = false;
+    QObject::connect(&m, &AppModel::settingsLoaded, [&loaded] { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+
+    const QSet<QString> expected{*hostOf(SITE()), QStringLiteral("api.example.net"),
+                                 QStringLiteral("hk.example.net"), QStringLiteral("us.example.net"),
+                                 QStringLiteral("custom.example.org")};
+    EXPECT_EQ(m.writer().ourHosts(), expected);
+}
+
+// A tool written with an advertised endpoint counts as connected once the
+// settings have arrived.
+TEST_F(StartupTest, EndpointConnectsToolAfterLoad)
+{
+    Writer(home.path())
+        .apply(Tool::geminiCli, QStringLiteral("qx-") + QString(40, u'g'), 7,
+               {QStringLiteral("gemini-3-pro")}, QStringLiteral("https://hk.example.net"));
+    service.publicSettings().insert(
+        QStringLiteral("custom_endpoints"),
+        QJsonArray{endpoint(QStringLiteral("https://hk.example.net"), QStringLiteral("HK"))});
+    AppModel &m = makeModel(false);
+    EXPECT_FALSE(m.statuses().value(Tool::geminiCli).connected);
+    bool loaded = false;
+    QObject::connect(&m, &AppModel::settingsLoaded, [&loaded] { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    EXPECT_TRUE(m.statuses().value(Tool::geminiCli).connected);
+}
+
+// The address a tool is written with: a custom one only when it normalises.
+TEST_F(StartupTest, BaseForTool)
+{
+    BaseStore::save({{QStringLiteral("codex"), QStringLiteral("https://relay.example.org/v1/")},
+                     {QStringLiteral("geminiCli"), QStringLiteral("relay.example.org")}});
+    AppModel &m = makeModel();
+    struct Case
+    {
+        Tool tool;
+        QString base;
+        bool custom;
+    };
+    const Case cases[] = {
+        {Tool::codex, QStringLiteral("https://relay.example.org"), true},
+        {Tool::geminiCli, service.url(), false},
+        {Tool::claudeCode, service.url(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Tools::rawValue(c.tool).toStdString());
+        EXPECT_EQ(m.base(c.tool), c.base);
+        EXPECT_EQ(m.isCustomBase(c.tool), c.custom);
+    }
+    // The text that does not normalise stays stored.
+    EXPECT_EQ(m.customBases().size(), 2);
+}
+
+// Banner A, then B a little later: A goes at once, B stays its own full
+// time although A's timer fires meanwhile.
+TEST_F(StartupTest, BannerTimersLeaveNewerBanners)
+{
+    AppModel &m = makeModel(false);
+    // The 5 s and 9 s of the application, scaled, with room for a slow machine.
+    AppModel::Timings timings = m.timings();
+    timings.okBanner = 600ms;
+    timings.errorBanner = 1500ms;
+    m.setTimings(timings);
+
+    // B comes three fifths of A's time after A.
+    m.show(Banner::Kind::ok, QStringLiteral("A"));
+    const QUuid a = m.banner()->id;
+    spin(360ms);
+    m.show(Banner::Kind::error, QStringLiteral("B"));
+    const QUuid b = m.banner()->id;
+    EXPECT_NE(a, b);
+    spin(400ms); // A's timer has fired
+    ASSERT_TRUE(m.banner().has_value());
+    EXPECT_EQ(m.banner()->id, b);
+    EXPECT_TRUE(waitUntil([&] { return !m.banner().has_value(); }, 3s));
+
+    // The same text again is a new banner with its own time.
+    m.show(Banner::Kind::info, QStringLiteral("C"));
+    spin(400ms);
+    m.show(Banner::Kind::info, QStringLiteral("C"));
+    const QUuid second = m.banner()->id;
+    spin(300ms); // the first C's timer has fired
+    ASSERT_TRUE(m.banner().has_value());
+    EXPECT_EQ(m.banner()->id, second);
+
+    // After the user closed a banner, its timer leaves the next one alone.
+    m.setBanner(std::nullopt);
+    m.show(Banner::Kind::ok, QStringLiteral("D"));
+    spin(400ms); // the second C's timer has fired
+    ASSERT_TRUE(m.banner().has_value());
+    EXPECT_EQ(m.banner()->text, QStringLiteral("D"));
+}
+
+// The probe finds the command tools in their install folders, never lists
+// desktop tools, and a command tool not probed yet counts as installed.
+TEST_F(StartupTest, CommandLineProbe)
+{
+    const QString claude = home.write(QStringLiteral(".local/bin/claude"), "#!/bin/sh\n");
+    QFile::setPermissions(claude, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    AppModel &m = makeModel(false);
+    EXPECT_TRUE(m.isInstalled(Tool::geminiCli));
+    ASSERT_TRUE(waitUntil([&] { return !m.cliInstalled().isEmpty(); }));
+    const QHash<Tool, bool> expected{{Tool::claudeCode, true},
+                                     {Tool::geminiCli, false},
+                                     {Tool::grokBuild, false},
+                                     {Tool::qwenCode, false}};
+    EXPECT_EQ(m.cliInstalled(), expected);
+    EXPECT_TRUE(m.isInstalled(Tool::claudeCode));
+    EXPECT_FALSE(m.isInstalled(Tool::geminiCli));
+    // Desktop tools answer from the application folders.
+    EXPECT_FALSE(m.isInstalled(Tool::codex));
+}
+
+// Overlapping probes: the one that finishes last decides, even when it
+// started first.
+TEST_F(StartupTest, LastProbeToFinishWins)
+{
+    AppModel &m = makeModel();
+    AppModelTestAccess::settleProbes(m);
+
+    // The first probe finds only claude, once released; the second finds
+    // only gemini, at once.
+    // Shared: it must outlive the probe even if an assertion ends the test.
+    const auto release = std::make_shared<QSemaphore>();
+    m.setCliLookup([release](const QString &name) {
+        if (name == QStringLiteral("claude"))
+            release->tryAcquire(1, 10000);
+        return name == QStringLiteral("claude");
+    });
+    m.refreshLocal();
+    m.setCliLookup([](const QString &name) { return name == QStringLiteral("gemini"); });
+    m.refreshLocal();
+    ASSERT_TRUE(waitUntil([&] { return m.cliInstalled().value(Tool::geminiCli); }));
+
+    release->release();
+    ASSERT_TRUE(waitUntil([&] { return m.cliInstalled().value(Tool::claudeCode); }));
+    const QHash<Tool, bool> first{{Tool::claudeCode, true},
+                                  {Tool::geminiCli, false},
+                                  {Tool::grokBuild, false},
+                                  {Tool::qwenCode, false}};
+    EXPECT_EQ(m.cliInstalled(), first);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "account/API.h"
+#include "account/AppModel.h"
+#include "engine/Platform.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UserHomeTest.h"
+#include "tests/support/standin/StandInService.h"
+
+// Reaches the model's private operations.
+struct AppModelTestAccess
+{
+    static QCoro::Task<QJsonValue> authed(AppModel &model, QString path,
+                                          QString method = QStringLiteral("GET"),
+                                          std::optional<QJsonObject> body = std::nullopt)
+    {
+        return model.authed(std::move(path), std::move(method), std::move(body));
+    }
+
+    // Lets every command-line probe started so far finish and assign.
+    static void settleProbes(AppModel &model)
+    {
+        for (QFuture<QHash<Tool, bool>> &probe : model.m_probes)
+            probe.waitForFinished();
+        // A finished probe has already posted its result to the main thread.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The desktop as the model's tests see it: applications only from the test's
+// folder (running ones too, so other test processes' bundles never count),
+// a terminal that can be present or absent, and addresses, folders and
+// selected files noted instead of opened.
+class ModelPlatform final : public Platform
+{
+public:
+    QString apps;
+    bool terminalPresent = true;
+
+    QStringList applicationFolders() const override { return {apps}; }
+    QList<RunningApplication> runningApplications() const override
+    {
+        QList<RunningApplication> ours;
+        const QList<RunningApplication> all = Platform::runningApplications();
+        for (const RunningApplication &app : all) {
+            if (app.bundlePath.startsWith(apps + u'/'))
+                ours.append(app);
+        }
+        return ours;
+    }
+    bool openInTerminal(const QString &scriptPath) const override
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_scripts.append(scriptPath);
+        return terminalPresent;
+    }
+    // No login shell answers: only the install folders count.
+    QString loginShell() const override { return QStringLiteral("/bin/false"); }
+    bool openAddress(const QUrl &url) const override
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_opened.append(url);
+        return true;
+    }
+    void revealFile(const QString &path) const override
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_revealed.append(path);
+    }
+
+    QStringList scripts() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_scripts;
+    }
+    QList<QUrl> opened() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_opened;
+    }
+    QStringList revealed() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_revealed;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    mutable QStringList m_scripts;
+    mutable QList<QUrl> m_opened;
+    mutable QStringList m_revealed;
+};
+
+// Runs the event loop until the condition holds or the limit passes.
+inline bool waitUntil(const std::function<bool()> &condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Runs the event loop for a while.
+inline void spin(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A model over a fresh home folder (the running user's too, for the session
+// and address stores), talking to a stand-in service, with short waits.
+class ModelTest : public UserHomeTest
+{
+protected:
+    static AppModel::Timings fastTimings()
+    {
+        using namespace std::chrono_literals;
+        AppModel::Timings timings;
+        timings.okBanner = 250ms;
+        timings.errorBanner = 450ms;
+        timings.reopenWait = 80ms;
+        timings.recheckWait = 60ms;
+        // Generous: a loaded machine can take a while to end a process.
+        timings.quitPolling = {20ms, 250};
+        return timings;
+    }
+
+    void SetUp() override
+    {
+        UserHomeTest::SetUp();
+        platform.apps = apps.path();
+        Platform::install(&platform);
+        ASSERT_TRUE(service.start());
+        API::setSite(service.url());
+    }
+
+    void TearDown() override
+    {
+        m_model.reset();
+        Platform::install(nullptr);
+        API::setSite(std::nullopt);
+        UserHomeTest::TearDown();
+    }
+
+    // Builds the model; by default waits until its start-up load of the
+    // service's settings has ended.
+    AppModel &makeModel(bool waitForSettings = true, const QString &writerHome = {})
+    {
+        m_model.reset();
+        m_model = std::make_unique<AppModel>(writerHome.isEmpty() ? home.path() : writerHome);
+        m_model->setTimings(fastTimings());
+        if (waitForSettings) {
+            bool loaded = false;
+            QObject::connect(m_model.get(), &AppModel::settingsLoaded,
+                             [&loaded] { loaded = true; });
+            EXPECT_TRUE(waitUntil([&] { return loaded; }));
+        }
+        return *m_model;
+    }
+
+    AppModel &model() { return *m_model; }
+    // The model goes away, as it may while its operations still wait.
+    void dropModel() { m_model.reset(); }
+
+    TempHome apps;
+    ModelPlatform platform;
+    StandInService service;
+
+private:
+    std::unique_ptr<AppModel> m_model;
+};

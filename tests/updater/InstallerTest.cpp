@@ -1,0 +1,268 @@
+#include "updater/Updater.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "engine/FileError.h"
+#include "tests/support/TempHome.h"
+#include "tests/updater/BundleFixture.h"
+
+namespace {
+
+using BundleFixture::makeBundle;
+using BundleFixture::makeImage;
+using BundleFixture::mountPoints;
+using BundleFixture::versionOf;
+
+const QString appName = QStringLiteral("qorvex-toolbox");
+
+// A "running application" of version 1.0 in Applications/, and images made
+// from fixture bundles.
+class InstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform.application =
+            makeBundle(temp.file(QStringLiteral("Applications")), appName, QStringLiteral("1.0"));
+        mountsBefore = mountPoints();
+    }
+
+    // An image holding the bundles the callback makes in its source folder.
+    template <typename Fill> QString image(const QString &name, Fill fill)
+    {
+        const QString source = temp.file(QStringLiteral("src-") + name);
+        QDir().mkpath(source);
+        fill(source);
+        return makeImage(source, temp.file(name + QStringLiteral(".dmg")));
+    }
+
+    QString imageOf(const QString &name, std::optional<QString> version)
+    {
+        return image(name, [&](const QString &source) { makeBundle(source, appName, version); });
+    }
+
+    QString staged() const
+    {
+        return QFileInfo(platform.application).absolutePath() +
+               QStringLiteral("/.qorvex-toolbox-update.app");
+    }
+
+    QString installError(const QString &dmg, const QString &version)
+    {
+        try {
+            Updater::install(dmg, version);
+        } catch (const Updater::UpdateError &error) {
+            return error.message();
+        }
+        ADD_FAILURE() << "install succeeded";
+        return {};
+    }
+
+    TempHome temp;
+    FixturePlatform platform;
+    ScopedPlatform scoped{platform};
+    QStringList mountsBefore;
+};
+
+// The bundle at the location becomes the image's, with its run bits and
+// links; the mount point and the staging copy are gone.
+TEST_F(InstallerTest, ReplacesTheRunningBundle)
+{
+    const QString dmg = imageOf(QStringLiteral("new"), QStringLiteral("2.0"));
+    const QString expectedTree =
+        BundleFixture::treeOf(temp.file(QStringLiteral("src-new/qorvex-toolbox.app")));
+
+    EXPECT_EQ(Updater::install(dmg, QStringLiteral("2.0")), platform.application);
+
+    EXPECT_EQ(versionOf(platform.application), QStringLiteral("2.0"));
+    EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(),
+              expectedTree.toStdString());
+    EXPECT_TRUE(QFileInfo(platform.application + QStringLiteral("/Contents/MacOS/") + appName)
+                    .isExecutable());
+    EXPECT_EQ(mountPoints(), mountsBefore);
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(QDir(temp.file(QStringLiteral("Applications")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("qorvex-toolbox.app")});
+    EXPECT_TRUE(QFileInfo::exists(dmg)); // the image is the controller's to delete
+}
+
+// An application without a short version is installed without the check; a
+// stale staging copy is removed first, so nothing of it reaches the new bundle.
+TEST_F(InstallerTest, InstallsWithoutShortVersionAndDropsStaleStagingCopy)
+{
+    const QString dmg = imageOf(QStringLiteral("nover"), std::nullopt);
+    temp.write(staged().mid(temp.path().size() + 1) + QStringLiteral("/Contents/stale"),
+               "left by a crash");
+
+    EXPECT_EQ(Updater::install(dmg, QStringLiteral("2.0")), platform.application);
+
+    EXPECT_EQ(versionOf(platform.application), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(platform.application + QStringLiteral("/Contents/stale")));
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+}
+
+// Each refusal leaves the running bundle as it was and no mount point behind.
+TEST_F(InstallerTest, RefusalsLeaveTheApplicationAlone)
+{
+    const QString tree = BundleFixture::treeOf(platform.application);
+    const QString newer = imageOf(QStringLiteral("newer"), QStringLiteral("2.0"));
+    const QString empty = image(QStringLiteral("noapp"), [](const QString &source) {
+        QFile file(source + QStringLiteral("/README.txt"));
+        file.open(QIODevice::WriteOnly);
+        file.write("no application here");
+    });
+    const QString notBundle = temp.file(QStringLiteral("bin/qorvex-toolbox"));
+    const QString bundle = platform.application;
+
+    struct Case
+    {
+        const char *name;
+        QString application;
+        bool unreplaceable;
+        QString dmg;
+        QString version;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"not from a bundle", notBundle, false, newer, QStringLiteral("2.0"),
+         QStringLiteral("当前不是从 .app 运行的。")},
+        {"unwritable location", bundle, true, newer, QStringLiteral("2.0"),
+         QStringLiteral(
+             "工具箱不在可写的位置（比如直接从安装包或「下载」里打开的），没法自动替换。")},
+        {"no application in the image", bundle, false, empty, QStringLiteral("2.0"),
+         QStringLiteral("安装包里没有找到 App。")},
+        {"version differs", bundle, false, newer, QStringLiteral("3.0"),
+         QStringLiteral("安装包版本（2.0）和更新清单（3.0）不一致。")},
+        {"empty expected version", bundle, false, newer, QString(),
+         QStringLiteral("安装包版本（2.0）和更新清单（）不一致。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.application = c.application;
+        platform.unreplaceable = c.unreplaceable;
+        EXPECT_EQ(installError(c.dmg, c.version), c.message);
+        EXPECT_EQ(BundleFixture::treeOf(bundle), tree);
+        EXPECT_EQ(mountPoints(), mountsBefore);
+        EXPECT_FALSE(QFileInfo::exists(staged()));
+    }
+}
+
+// A tool that fails reports its name and its output without the blank lines
+// around it; output that is not UTF-8 is dropped; a tool that cannot start
+// is the platform's error, also inside the installer; a failed copy leaves
+// nothing behind.
+TEST_F(InstallerTest, ToolFailures)
+{
+    const QString failing =
+        temp.write(QStringLiteral("tools/failing"),
+                   "#!/bin/sh\nprintf '\\n\\n  disk is on fire \\n\\n\\n'\nexit 1\n");
+    const QString garbled = temp.write(QStringLiteral("tools/garbled"),
+                                       "#!/bin/sh\nprintf '\\377\\376 oops'\nexit 3\n");
+    const QString talkative =
+        temp.write(QStringLiteral("tools/talkative"),
+                   "#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' a\necho done >&2\n");
+    for (const QString &tool : {failing, garbled, talkative})
+        QFile::setPermissions(tool, QFile::permissions(tool) | QFile::ExeOwner);
+
+    auto errorOf = [](const QString &tool) {
+        try {
+            Updater::run(tool, {});
+        } catch (const Updater::UpdateError &error) {
+            return error.message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(errorOf(failing), QStringLiteral("failing 出错：disk is on fire"));
+    EXPECT_EQ(errorOf(garbled), QStringLiteral("garbled 出错："));
+    const QString output = Updater::run(talkative, {});
+    EXPECT_EQ(output.size(), 300000 + 5);
+    EXPECT_TRUE(output.endsWith(QStringLiteral("done\n")));
+
+    const QString missing = temp.file(QStringLiteral("tools/missing"));
+    EXPECT_THROW(Updater::run(missing, {}), FileError);
+
+    platform.diskImageToolPath = missing;
+    EXPECT_THROW(Updater::install(imageOf(QStringLiteral("v2"), QStringLiteral("2.0")),
+                                  QStringLiteral("2.0")),
+                 FileError);
+    EXPECT_EQ(mountPoints(), mountsBefore);
+
+    platform.diskImageToolPath = failing;
+    EXPECT_EQ(installError(temp.file(QStringLiteral("v2.dmg")), QStringLiteral("2.0")),
+              QStringLiteral("failing 出错：disk is on fire"));
+    EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
+
+    // A copy that fails half-way leaves no staging copy.
+    const QString halfCopy = temp.write(
+        QStringLiteral("tools/halfcopy"),
+        "#!/bin/sh\nfor last; do :; done\nmkdir -p \"$last/Contents\"\necho 'no space left' >&2\n"
+        "exit 1\n");
+    QFile::setPermissions(halfCopy, QFile::permissions(halfCopy) | QFile::ExeOwner);
+    platform.diskImageToolPath.reset();
+    platform.copyToolPath = halfCopy;
+    EXPECT_EQ(installError(temp.file(QStringLiteral("v2.dmg")), QStringLiteral("2.0")),
+              QStringLiteral("halfcopy 出错：no space left"));
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
+    EXPECT_EQ(mountPoints(), mountsBefore);
+}
+
+// A swap that fails reports the system's text and removes the staging copy.
+TEST_F(InstallerTest, FailedSwapRemovesStagingCopy)
+{
+    const QString dmg = imageOf(QStringLiteral("new"), QStringLiteral("2.0"));
+    platform.application = temp.file(QStringLiteral("Applications/gone.app"));
+    EXPECT_EQ(installError(dmg, QStringLiteral("2.0")),
+              QStringLiteral("替换旧版本失败：") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(mountPoints(), mountsBefore);
+}
+
+// A staging copy beside the running bundle is removed; nothing else is.
+TEST_F(InstallerTest, CleanupStagedRemovesOnlyTheStagingCopy)
+{
+    temp.write(staged().mid(temp.path().size() + 1) + QStringLiteral("/Contents/x"), "x");
+    Updater::cleanupStaged();
+    EXPECT_FALSE(QFileInfo::exists(staged()));
+    EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
+    Updater::cleanupStaged(); // nothing there: no failure
+}
+
+// The real location check: a parent folder this user may not write into, or
+// (for root, whom permissions do not stop) a read-only mount.
+TEST(InstallPlatformTest, UnwritableLocationIsUnreplaceable)
+{
+    TempHome temp;
+    const QString parent = temp.file(QStringLiteral("Locked"));
+    const QString bundle = makeBundle(parent, appName, QStringLiteral("1.0"));
+    const InstallPlatform real;
+    EXPECT_FALSE(real.isUnreplaceable(bundle));
+
+    const QByteArray parentPath = QFile::encodeName(parent);
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner);
+    bool mounted = false;
+    if (::access(parentPath.constData(), W_OK) == 0) {
+        mounted = ::mount("tmpfs", parentPath.constData(), "tmpfs", MS_RDONLY, nullptr) == 0;
+        if (!mounted) {
+            QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "neither permissions nor a read-only mount can lock a folder here";
+        }
+    }
+    EXPECT_TRUE(real.isUnreplaceable(bundle));
+    if (mounted)
+        ::umount(parentPath.constData());
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "updater/InstallPlatform.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempHome.h"
+#include "tests/updater/BundleFixture.h"
+
+namespace {
+
+// The relaunch shell waits for the old process to end, then starts the
+// bundle's executable; a path with spaces, quotes and shell syntax reaches it
+// intact because it travels as an argument, not inside the script.
+TEST(RelaunchTest, StartsTheBundleAfterTheOldProcessEnded)
+{
+    TempHome temp;
+    const QString record = temp.file(QStringLiteral("record"));
+    const QString folder = temp.file(QStringLiteral("My \"quoted\" app's $(folder) `x`"));
+    const QString bundle = BundleFixture::makeBundle(
+        folder, QStringLiteral("Fixture App"), QStringLiteral("2.0"),
+        "#!/bin/sh\n"
+        "if kill -0 \"$QORVEX_TEST_OLD_PID\" 2>/dev/null; then state=alive; else state=gone; fi\n"
+        "echo \"$state $0\" > \"$QORVEX_TEST_RECORD\"\n");
+
+    QProcess old;
+    old.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.6")});
+    ASSERT_TRUE(old.waitForStarted());
+    qputenv("QORVEX_TEST_OLD_PID", QByteArray::number(old.processId()));
+    qputenv("QORVEX_TEST_RECORD", QFile::encodeName(record));
+
+    const InstallPlatform real;
+    ASSERT_TRUE(real.startAfterExit(bundle, old.processId()));
+    QThread::msleep(300);
+    EXPECT_FALSE(TempHome::exists(record)) << "started while the old process still ran";
+
+    ASSERT_TRUE(old.waitForFinished(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!TempHome::exists(record) && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    QThread::msleep(50); // let the echo finish writing
+    qunsetenv("QORVEX_TEST_OLD_PID");
+    qunsetenv("QORVEX_TEST_RECORD");
+
+    EXPECT_EQ(QString::fromUtf8(TempHome::read(record)),
+              QStringLiteral("gone ") + bundle + QStringLiteral("/Contents/MacOS/Fixture App\n"));
+}
+
+} // namespace

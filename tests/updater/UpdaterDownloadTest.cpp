@@ -1,0 +1,235 @@
+#include "updater/Updater.h"
+
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include "account/Network.h"
+#include "tests/support/Await.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/standin/StandInDownloads.h"
+#include "tests/updater/BundleFixture.h"
+#include "updater/Version.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Phase = Updater::Phase;
+using Body = StandInDownloads::Body;
+
+constexpr qsizetype block = 65536;
+const QString manualHint = QStringLiteral("\n已为你打开安装包（也保存在「下载」文件夹）：请把「qorv"
+                                          "ex 工具箱」拖到「应用程序」里替换旧版，"
+                                          "然后重新打开工具箱。");
+const QString notBundle = QStringLiteral("当前不是从 .app 运行的。");
+
+QByteArray bytesOf(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 31 + i / 7) & 0xff);
+    return bytes;
+}
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The update road against the stand-in's https download host. The running
+// application is no bundle unless a test places one, so the install fails
+// fast and the road ends in manual with the image kept.
+class UpdaterDownloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StandInDownloads::trustCertificate();
+        ASSERT_TRUE(downloads.start());
+        platform.application = temp.file(QStringLiteral("bin/qorvex-toolbox"));
+        Updater::Options options;
+        options.runningVersion = QStringLiteral("1.0");
+        options.downloadsFolder = downloadsFolder;
+        options.downloadTimeout = 1500ms; // a stall past it is one of the cases
+        updater = std::make_unique<Updater>(options);
+        QObject::connect(updater.get(), &Updater::phaseChanged,
+                         [this] { phases.append(updater->phase()); });
+    }
+    // Closed while the application still exists: a TLS socket closed in
+    // the process's exit warns.
+    void TearDown() override { sharedNetwork().clearConnectionCache(); }
+
+    // Publishes the file and runs update() for an UpdateInfo naming it.
+    void update(const StandInDownloads::File &file, std::optional<qint64> size,
+                std::optional<QString> digest, const QString &version = QStringLiteral("2.0"))
+    {
+        const QString url = downloads.publish(QStringLiteral("/images/toolbox.dmg"), file);
+        updater->setAvailable(UpdateInfo{version, {}, QUrl(url), digest, size, {}});
+        phases.clear();
+        awaitTask(updater->update());
+    }
+
+    QString imagePath(const QString &version = QStringLiteral("2.0")) const
+    {
+        return downloadsFolder + QStringLiteral("/qorvex-toolbox-") + version +
+               QStringLiteral(".dmg");
+    }
+
+    QStringList downloaded() const
+    {
+        return QDir(downloadsFolder).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    TempHome temp;
+    const QString downloadsFolder = temp.file(QStringLiteral("Downloads"));
+    StandInDownloads downloads;
+    FixturePlatform platform;
+    ScopedPlatform scoped{platform};
+    std::unique_ptr<Updater> updater;
+    QList<Phase> phases;
+};
+
+// Every refused download ends in failed with its message; nothing reaches
+// the disk and nothing is installed.
+TEST_F(UpdaterDownloadTest, RefusedDownloads)
+{
+    const QByteArray image = bytesOf(3 * block + 123);
+    const qint64 size = image.size();
+    const QString digest = sha256(image);
+    struct Case
+    {
+        const char *name;
+        StandInDownloads::File file;
+        std::optional<qint64> size;
+        std::optional<QString> digest;
+        QString message; // empty: any transport text
+    };
+    const QList<Case> cases = {
+        {"server answers 404",
+         {image, 404},
+         size,
+         digest,
+         QStringLiteral("下载失败：服务器返回 404")},
+        {"one byte short of the manifest's size",
+         {image},
+         size + 1,
+         digest,
+         QStringLiteral("下载失败：文件大小不对（196731 / 196732），可能下载不完整")},
+        {"no digest",
+         {image},
+         size,
+         std::nullopt,
+         QStringLiteral("下载失败：安装包校验失败（sha256 不一致），请稍后重试")},
+        {"empty digest",
+         {image},
+         size,
+         QString(),
+         QStringLiteral("下载失败：安装包校验失败（sha256 不一致），请稍后重试")},
+        {"wrong digest",
+         {image},
+         size,
+         sha256("other"),
+         QStringLiteral("下载失败：安装包校验失败（sha256 不一致），请稍后重试")},
+        {"connection drops mid-body", {image, 200, Body::cutOff}, size, digest, {}},
+        {"server stalls past the time-out",
+         {image, 200, Body::chunked, block, 5s},
+         size,
+         digest,
+         QStringLiteral("下载失败：请求超时")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        update(c.file, c.size, c.digest);
+        ASSERT_FALSE(phases.isEmpty());
+        EXPECT_EQ(phases.first(), Phase::downloading(0.0));
+        const Phase last = phases.last();
+        EXPECT_EQ(last.kind(), Phase::Case::failed);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(last.message().toStdString(), c.message.toStdString());
+        } else {
+            EXPECT_TRUE(last.message().startsWith(QStringLiteral("下载失败：")));
+            EXPECT_GT(last.message().size(), 5);
+            EXPECT_FALSE(last.message().contains(QStringLiteral("服务器返回")));
+            EXPECT_FALSE(last.message().contains(QStringLiteral("sha256")));
+        }
+        EXPECT_EQ(downloaded(), QStringList());
+        EXPECT_TRUE(platform.openedImages.isEmpty());
+    }
+}
+
+// With a known size, progress goes out once per full 64 KiB block, then 1.0;
+// the verified image replaces an earlier one of the same version, is sent to
+// the installer and, when that fails, opened for a manual install.
+TEST_F(UpdaterDownloadTest, ProgressPerBlockThenManualInstall)
+{
+    temp.write(QStringLiteral("Downloads/qorvex-toolbox-2.0.dmg"), "an earlier image");
+    const QByteArray image = bytesOf(4 * block + 100);
+    const double total = static_cast<double>(image.size());
+
+    update({image, 200, Body::chunked, 16384, 2ms}, image.size(), sha256(image));
+
+    EXPECT_EQ(phases, (QList<Phase>{Phase::downloading(0.0), Phase::downloading(block / total),
+                                    Phase::downloading(2 * block / total),
+                                    Phase::downloading(3 * block / total),
+                                    Phase::downloading(4 * block / total), Phase::downloading(1.0),
+                                    Phase::installing(), Phase::manual(notBundle + manualHint)}));
+    EXPECT_EQ(TempHome::read(imagePath()), image);
+    EXPECT_EQ(platform.openedImages, QStringList{imagePath()});
+    ASSERT_EQ(downloads.requests().size(), 1);
+    EXPECT_EQ(downloads.requests().first().header("User-Agent"),
+              QByteArray("qorvex-toolbox-mac/") + APP_VERSION().toUtf8());
+}
+
+// Without a size and without a length there is no progress until the end;
+// with exactly one block the block and the end both say 1.0.
+TEST_F(UpdaterDownloadTest, ProgressWithoutLengthAndForOneBlock)
+{
+    const QByteArray unsized = bytesOf(3 * block + 10);
+    update({unsized, 200, Body::noLength, 20000, 2ms}, std::nullopt, sha256(unsized));
+    EXPECT_EQ(phases, (QList<Phase>{Phase::downloading(0.0), Phase::downloading(1.0),
+                                    Phase::installing(), Phase::manual(notBundle + manualHint)}));
+    EXPECT_EQ(TempHome::read(imagePath()), unsized);
+
+    const QByteArray one = bytesOf(block);
+    update({one}, one.size(), sha256(one), QStringLiteral("2.1"));
+    EXPECT_EQ(phases, (QList<Phase>{Phase::downloading(0.0), Phase::downloading(1.0),
+                                    Phase::installing(), Phase::manual(notBundle + manualHint)}));
+}
+
+// update() without an available version changes nothing.
+TEST_F(UpdaterDownloadTest, NothingAvailableDoesNothing)
+{
+    awaitTask(updater->update());
+    EXPECT_TRUE(phases.isEmpty());
+    EXPECT_EQ(downloads.requests().size(), 0);
+}
+
+// The whole road: the image is downloaded, installed over the running
+// bundle, deleted, and the new version is started as this one ends.
+TEST_F(UpdaterDownloadTest, InstallsDeletesImageAndRelaunches)
+{
+    platform.application =
+        BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
+                                  QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
+    const QString source = temp.file(QStringLiteral("src"));
+    BundleFixture::makeBundle(source, QStringLiteral("qorvex-toolbox"), QStringLiteral("2.0"));
+    const QByteArray image =
+        TempHome::read(BundleFixture::makeImage(source, temp.file(QStringLiteral("new.dmg"))));
+    ASSERT_FALSE(image.isEmpty());
+
+    update({image}, image.size(), sha256(image));
+
+    EXPECT_EQ(phases.last(), Phase::installing());
+    EXPECT_EQ(BundleFixture::versionOf(platform.application), QStringLiteral("2.0"));
+    EXPECT_FALSE(QFileInfo::exists(imagePath()));
+    EXPECT_EQ(platform.relaunched, QStringList{platform.application});
+    EXPECT_EQ(platform.terminations, 1);
+    EXPECT_TRUE(platform.openedImages.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "webconsole/WebContainer.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include "tests/webconsole/webengine/UrlRecorder.h"
+#include "tests/webconsole/webengine/WebTestEnvironment.h"
+#include "webconsole/WebState.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using WebTest::evaluate;
+
+// A container on one page of the site, shown and loaded, reporting into its
+// own state and counting its onFinish calls.
+class Container
+{
+public:
+    explicit Container(const QString &path, const std::optional<Session> &session = std::nullopt)
+        : m_container(std::make_unique<WebContainer>(QUrl(WebTest::site().url() + path), session,
+                                                     std::nullopt, &state, [this] { ++finished; }))
+    {
+        m_container->resize(900, 700);
+        m_container->show();
+        loaded = WebTest::waitForLoad(page());
+    }
+
+    WebContainer::Coordinator *page() const { return m_container->coordinator(); }
+    QWebEngineView *view() const { return m_container->view(); }
+    QString path() const { return page()->url().path(); }
+
+    WebState state;
+    int finished = 0;
+    bool loaded = false;
+
+private:
+    std::unique_ptr<WebContainer> m_container;
+};
+
+Session session(const QString &accessToken)
+{
+    Session s;
+    s.accessToken = accessToken;
+    s.refreshToken = QStringLiteral("refresh-never-in-page");
+    s.email = QStringLiteral("user@example.com");
+    return s;
+}
+
+// With a session the bridge runs at document creation in the main frame and
+// the page's local storage holds the access token; without one no script is
+// added.
+TEST(WebContainer, BridgeScriptOnlyWithSession)
+{
+    Container withLogin(QStringLiteral("/purchase"), session(QStringLiteral("token-one")));
+    ASSERT_TRUE(withLogin.loaded);
+    const QList<QWebEngineScript> scripts =
+        withLogin.page()->scripts().find(WebContainer::bridgeScriptName());
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(scripts.first().injectionPoint(), QWebEngineScript::DocumentCreation);
+    EXPECT_FALSE(scripts.first().runsOnSubFrames());
+    EXPECT_EQ(evaluate(withLogin.page(), QStringLiteral("localStorage.getItem('auth_token')")),
+              QStringLiteral("token-one"));
+    EXPECT_EQ(evaluate(withLogin.page(), QStringLiteral("localStorage.getItem('refresh_token')")),
+              QVariant());
+
+    Container withoutLogin(QStringLiteral("/docs/"));
+    ASSERT_TRUE(withoutLogin.loaded);
+    EXPECT_TRUE(withoutLogin.page()->scripts().toList().isEmpty());
+}
+
+// A user's click on a mail link hands it to the desktop and the page stays;
+// the same link followed by a script, and a file link even when clicked,
+// are never handed on.
+TEST(WebContainer, NonWebSchemesOnlyFromAUsersClick)
+{
+    UrlRecorder desktop;
+    Container links(QStringLiteral("/web/links"));
+    ASSERT_TRUE(links.loaded);
+
+    WebTest::click(links.view(), QStringLiteral("mail"));
+    ASSERT_TRUE(WebTest::waitFor([&] { return !desktop.opened().isEmpty(); }));
+    EXPECT_EQ(desktop.opened(), QList<QUrl>{QUrl(QStringLiteral("mailto:support@example.com"))});
+
+    evaluate(links.page(), QStringLiteral("location.href='mailto:script@example.com'"));
+    WebTest::click(links.view(), QStringLiteral("file"));
+    evaluate(links.page(), QStringLiteral("location.href='file:///etc/hostname'"));
+    QTest::qWait(500);
+    EXPECT_EQ(desktop.opened().size(), 1);
+    EXPECT_EQ(links.path(), QStringLiteral("/web/links"));
+}
+
+// New-window requests never make a second view: an external link clicked by
+// the user opens in the browser; the same address opened by a script, and a
+// link to the site's own host, load in this view.
+TEST(WebContainer, NewWindowRequests)
+{
+    UrlRecorder desktop;
+    Container links(QStringLiteral("/web/links"));
+    ASSERT_TRUE(links.loaded);
+    // The links page names the site's own service by its other host name.
+    const QUrl otherDocs(QStringLiteral("http://localhost:") +
+                         QString::number(WebTest::site().port()) + QStringLiteral("/docs/"));
+
+    WebTest::click(links.view(), QStringLiteral("otherWindow"));
+    ASSERT_TRUE(WebTest::waitFor([&] { return !desktop.opened().isEmpty(); }));
+    EXPECT_EQ(desktop.opened(), QList<QUrl>{otherDocs});
+    EXPECT_EQ(links.path(), QStringLiteral("/web/links"));
+
+    evaluate(links.page(), QStringLiteral("document.getElementById('openOther').click()"));
+    ASSERT_TRUE(WebTest::waitFor([&] { return links.page()->url() == otherDocs; }));
+    EXPECT_EQ(desktop.opened().size(), 1);
+
+    links.page()->load(QUrl(WebTest::site().url() + QStringLiteral("/web/links")));
+    ASSERT_TRUE(WebTest::waitForLoad(links.page()));
+    WebTest::click(links.view(), QStringLiteral("sameWindow"));
+    ASSERT_TRUE(WebTest::waitFor([&] { return links.path() == QStringLiteral("/docs/"); }));
+    EXPECT_EQ(links.page()->url().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(desktop.opened().size(), 1);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 1);
+}
+
+// A finished load of the orders or a payment result calls onFinish once;
+// other pages do not.
+TEST(WebContainer, FinishedNavigationRefreshesOnOrdersAndPaymentResult)
+{
+    struct Case
+    {
+        const char *path;
+        int calls;
+    };
+    for (const Case &c : {Case{"/orders", 1}, Case{"/payment/result", 1}, Case{"/docs/", 0},
+                          Case{"/purchase", 0}}) {
+        Container container(QString::fromUtf8(c.path));
+        ASSERT_TRUE(container.loaded) << c.path;
+        QTest::qWait(50);
+        EXPECT_EQ(container.finished, c.calls) << c.path;
+    }
+}
+
+// The state follows the page: title once the document has one, back history
+// after a second page, loading during a load.
+TEST(WebContainer, StateFollowsTheWebView)
+{
+    Container container(QStringLiteral("/docs/"));
+    ASSERT_TRUE(container.loaded);
+    ASSERT_TRUE(WebTest::waitFor([&] { return !container.state.title().isEmpty(); }));
+    EXPECT_EQ(container.state.title(), QStringLiteral("接入文档"));
+    EXPECT_FALSE(container.state.canGoBack());
+    EXPECT_EQ(container.state.view(), container.view());
+
+    WebTest::site().script(
+        "GET", QStringLiteral("/contact/"),
+        StandInService::Reply::raw(200, "<html><body>untitled</body></html>").after(400ms), 1);
+    bool sawLoading = false;
+    QObject::connect(&container.state, &WebState::loadingChanged,
+                     [&] { sawLoading = sawLoading || container.state.loading(); });
+    container.page()->load(QUrl(WebTest::site().url() + QStringLiteral("/contact/")));
+    ASSERT_TRUE(WebTest::waitForLoad(container.page()));
+    ASSERT_TRUE(WebTest::waitFor([&] { return container.state.canGoBack(); }));
+    EXPECT_TRUE(sawLoading);
+    EXPECT_TRUE(WebTest::waitFor([&] { return !container.state.loading(); }));
+    EXPECT_EQ(container.state.title(), QString());
+}
+
+// A load that outlasts the time-out is stopped: it fails long before the
+// service would answer.
+TEST(WebContainer, SlowLoadStopsAtTimeout)
+{
+    WebContainer::Coordinator::setLoadTimeout(300ms);
+    WebTest::site().script("GET", QStringLiteral("/orders"),
+                           StandInService::Reply::raw(200, "<html></html>").after(60s), 1);
+    WebState state;
+    int finished = 0;
+    WebContainer container(QUrl(WebTest::site().url() + QStringLiteral("/orders")), std::nullopt,
+                           std::nullopt, &state, [&] { ++finished; });
+    std::optional<bool> outcome;
+    QObject::connect(container.coordinator(), &QWebEnginePage::loadFinished,
+                     [&](bool ok) { outcome = ok; });
+    container.show();
+    EXPECT_TRUE(WebTest::waitFor([&] { return outcome.has_value(); }, 20s));
+    WebContainer::Coordinator::setLoadTimeout(WebContainer::Coordinator::defaultLoadTimeout);
+    WebTest::site().clearScripts();
+    EXPECT_EQ(outcome, false);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(WebTest::waitFor([&] { return !state.loading(); }));
+}
+
+// Answers the next modal message box by clicking the named button, and
+// records its text and the titles of its buttons in order.
+struct BoxAnswer
+{
+    QString text;
+    QStringList buttons;
+};
+
+void answerNextBox(const QString &buttonName, BoxAnswer &seen)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, buttonName, &seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.text = box->text();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons.append(button->text());
+        auto *button = box->findChild<QPushButton *>(buttonName);
+        if (!button)
+            button = qobject_cast<QPushButton *>(box->buttons().value(0));
+        button->click();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
+// The page's alert and confirm are modal message boxes; confirm answers true
+// only for its first button, "确定".
+TEST(WebContainer, AlertAndConfirmAsMessageBoxes)
+{
+    Container links(QStringLiteral("/web/links"));
+    ASSERT_TRUE(links.loaded);
+
+    BoxAnswer alert;
+    answerNextBox(QString(), alert);
+    WebTest::click(links.view(), QStringLiteral("alert"));
+    ASSERT_TRUE(WebTest::waitFor([&] {
+        return evaluate(links.page(), QStringLiteral("window.alerted === true")).toBool();
+    }));
+    EXPECT_EQ(alert.text, QStringLiteral("充值成功"));
+    EXPECT_EQ(alert.buttons.size(), 1);
+
+    for (const auto &[buttonName, answer] :
+         {std::pair{"cancelButton", false}, std::pair{"confirmButton", true}}) {
+        BoxAnswer confirm;
+        answerNextBox(QString::fromUtf8(buttonName), confirm);
+        evaluate(links.page(), QStringLiteral("window.confirmed = undefined"));
+        WebTest::click(links.view(), QStringLiteral("confirm"));
+        ASSERT_TRUE(WebTest::waitFor([&] {
+            return evaluate(links.page(), QStringLiteral("typeof window.confirmed")) ==
+                   QStringLiteral("boolean");
+        }));
+        EXPECT_EQ(evaluate(links.page(), QStringLiteral("window.confirmed")).toBool(), answer);
+        EXPECT_EQ(confirm.text, QStringLiteral("确认支付？"));
+        EXPECT_EQ(confirm.buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include <cstdlib>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include "tests/webconsole/webengine/WebTestEnvironment.h"
+#include "ui/Fonts.h"
+
+namespace {
+
+StandInService *siteService = nullptr;
+StandInService *otherService = nullptr;
+
+} // namespace
+
+StandInService &WebTest::site()
+{
+    return *siteService;
+}
+
+StandInService &WebTest::other()
+{
+    return *otherService;
+}
+
+QString WebTest::otherURL()
+{
+    return QStringLiteral("http://localhost:") + QString::number(otherService->port());
+}
+
+bool WebTest::waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout.count())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QVariant WebTest::evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    return result;
+}
+
+bool WebTest::waitForLoad(QWebEnginePage *page)
+{
+    bool finished = false;
+    bool succeeded = false;
+    const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) {
+        finished = true;
+        succeeded = ok;
+    });
+    waitFor([&] { return finished; });
+    QObject::disconnect(connection);
+    return finished && succeeded;
+}
+
+void WebTest::click(QWebEngineView *view, const QString &elementID)
+{
+    // Input reaches the page only once it has drawn a frame.
+    evaluate(view->page(), QStringLiteral("window.__framed = false;"
+                                          "requestAnimationFrame(() => window.__framed = true)"));
+    waitFor([&] { return evaluate(view->page(), QStringLiteral("window.__framed")).toBool(); });
+    const QVariantList rect =
+        evaluate(view->page(),
+                 QStringLiteral("(function(){var r=document.getElementById('") + elementID +
+                     QStringLiteral("').getBoundingClientRect();"
+                                    "return [r.left+r.width/2,r.top+r.height/2];})()"))
+            .toList();
+    ASSERT_EQ(rect.size(), 2) << elementID.toStdString();
+    const QPoint centre(rect.at(0).toInt(), rect.at(1).toInt());
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+}
+
+// A widget application with the web engine's GL sharing and the window's
+// font, a fresh home, and
+// the stand-in as the site: QORVEX_SITE is set before anything reads SITE.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("TMPDIR", home.path().toLocal8Bit());
+    qunsetenv("QORVEX_SNAPSHOT");
+    for (const char *proxy :
+         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        qunsetenv(proxy);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    Fonts::installApplicationFont();
+    ::testing::InitGoogleTest(&argc, argv);
+
+    StandInService siteStandIn;
+    StandInService otherStandIn;
+    if (!siteStandIn.start() || !otherStandIn.start())
+        return 2;
+    siteService = &siteStandIn;
+    otherService = &otherStandIn;
+    qputenv("QORVEX_SITE", siteStandIn.url().toUtf8());
+    return RUN_ALL_TESTS();
+}

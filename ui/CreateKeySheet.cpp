@@ -1,0 +1,217 @@
+#include "ui/CreateKeySheet.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+#include "account/AppModel.h"
+#include "ui/Fonts.h"
+#include "ui/GroupRow.h"
+#include "ui/InputField.h"
+#include "ui/PageScroll.h"
+#include "ui/Palette.h"
+#include "ui/PrimaryButton.h"
+#include "ui/SecondaryButton.h"
+#include "ui/Spinner.h"
+#include "ui/StyledButton.h"
+#include "ui/TextLabel.h"
+
+namespace {
+
+constexpr int sheetWidth = 440;
+constexpr int maximumGroupListHeight = 260;
+
+QVBoxLayout *block(const QString &label)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(new TextLabel(label, 12.5, Palette::muted()));
+    return column;
+}
+
+} // namespace
+
+CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidget *parent)
+    : QDialog(parent)
+    , m_model(&model)
+    , m_tool(tool)
+{
+    setObjectName(QStringLiteral("createKeySheet"));
+    setWindowTitle(QStringLiteral("创建密钥"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Palette::pageBG());
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(new TextLabel(QStringLiteral("创建密钥"), 18, Palette::ink(), QFont::Bold));
+
+    QVBoxLayout *name = block(QStringLiteral("名称"));
+    m_nameField =
+        new InputField(QStringLiteral("比如：我的 Claude"), Fonts::body(), QMarginsF(8, 6, 8, 6));
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    name->addWidget(m_nameField);
+    column->addLayout(name);
+
+    QVBoxLayout *groups = block(QStringLiteral("分组（决定能用哪些模型和价格）"));
+    m_loadingRow = new QWidget;
+    m_loadingRow->setObjectName(QStringLiteral("loadingGroups"));
+    auto *loading = new QHBoxLayout(m_loadingRow);
+    loading->setContentsMargins(0, 0, 0, 0);
+    loading->addWidget(new Spinner(0.6));
+    loading->addWidget(new TextLabel(QStringLiteral("正在读取分组…"), 13, Palette::muted()));
+    loading->addStretch(1);
+    groups->addWidget(m_loadingRow);
+
+    m_groupList = new QWidget;
+    m_groupList->setObjectName(QStringLiteral("groupList"));
+    m_groupColumn = new QVBoxLayout(m_groupList);
+    m_groupColumn->setContentsMargins(0, 0, 0, 0);
+    m_groupColumn->setSpacing(6);
+    m_groupScroll = new PageScroll(m_groupList);
+    m_groupScroll->setMaximumHeight(maximumGroupListHeight);
+    groups->addWidget(m_groupScroll);
+
+    auto *hint = new TextLabel(
+        tool ? QStringLiteral("这里只列出 ") + Tools::title(*tool) +
+                   QStringLiteral(" 能用的分组。价格见网站「模型价格」页。")
+             : QStringLiteral(
+                   "用 Claude Code / Claude 桌面版选 Claude 系列分组；用 Codex 选 Codex "
+                   "系列分组；用 Gemini CLI / Grok Build / DeepSeek Harness / Qwen Code / "
+                   "MiniMax Code 选对应的分组。价格见网站「模型价格」页。"),
+        11.5, Palette::muted());
+    hint->setObjectName(QStringLiteral("groupHint"));
+    hint->setWrapping(true);
+    groups->addWidget(hint);
+    column->addLayout(groups);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new StyledButton(SecondaryButton(true), QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_createButton = new StyledButton(PrimaryButton(true));
+    m_createButton->setObjectName(QStringLiteral("createButton"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_createButton);
+    column->addLayout(buttons);
+
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_createButton, &QAbstractButton::clicked, this, &CreateKeySheet::create);
+    connect(m_nameField, &QLineEdit::textChanged, this, &CreateKeySheet::refresh);
+    connect(&model, &AppModel::groupsChanged, this, &CreateKeySheet::rebuildGroups);
+    rebuildGroups();
+    // Groups known from an earlier load show at once; the answer replaces them.
+    runLoadGroups();
+}
+
+QString CreateKeySheet::trimmedName(const QString &name)
+{
+    auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    while (start < end && blank(name.at(start)))
+        ++start;
+    while (end > start && blank(name.at(end - 1)))
+        --end;
+    return name.mid(start, end - start);
+}
+
+void CreateKeySheet::rebuildGroups()
+{
+    if (!m_model)
+        return;
+    for (GroupRow *row : std::as_const(m_groupRows)) {
+        m_groupColumn->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_groupRows.clear();
+    const QJsonArray listed = m_model->groups(m_tool);
+    for (const QJsonValue &value : listed) {
+        const QJsonObject group = value.toObject();
+        auto *row = new GroupRow(group);
+        connect(row, &QAbstractButton::clicked, this, [this, group] { pick(group); });
+        m_groupColumn->addWidget(row);
+        m_groupRows.append(row);
+    }
+    refresh();
+}
+
+void CreateKeySheet::pick(const QJsonObject &group)
+{
+    m_groupID = GroupRow::idOf(group);
+    if (m_tool && m_model) {
+        // The name follows the pick while it is empty or still some group's
+        // name; a name of the user's own stays.
+        const QString current = m_nameField->text();
+        bool followsGroup = current.isEmpty();
+        for (const QJsonValue &value : m_model->groups()) {
+            const QJsonValue groupName = value.toObject().value(QStringLiteral("name"));
+            if (!current.isEmpty() && groupName.isString() && groupName.toString() == current)
+                followsGroup = true;
+        }
+        if (followsGroup)
+            m_nameField->setText(GroupRow::nameOf(group));
+    }
+    refresh();
+}
+
+void CreateKeySheet::create()
+{
+    if (!m_groupID || m_working)
+        return;
+    m_working = true;
+    refresh();
+    runCreate(trimmedName(m_nameField->text()), *m_groupID);
+}
+
+QCoro::Task<> CreateKeySheet::runCreate(QString name, qint64 groupID)
+{
+    QPointer<CreateKeySheet> self(this);
+    bool created = false;
+    try {
+        created = co_await m_model->createKey(name, groupID);
+    } catch (...) {
+        // The model reports failures in its banner.
+    }
+    if (!self)
+        co_return;
+    m_working = false;
+    refresh();
+    if (created)
+        accept();
+}
+
+QCoro::Task<> CreateKeySheet::runLoadGroups()
+{
+    QPointer<AppModel> model = m_model;
+    if (!model)
+        co_return;
+    try {
+        co_await model->loadGroups();
+    } catch (...) {
+        // A failed group load is silent; the model keeps the groups it had.
+    }
+}
+
+void CreateKeySheet::refresh()
+{
+    const bool loaded = m_model && !m_model->groups().isEmpty();
+    m_loadingRow->setVisible(!loaded);
+    m_groupScroll->setVisible(loaded);
+    for (GroupRow *row : std::as_const(m_groupRows))
+        row->setSelected(m_groupID && *m_groupID == row->groupID());
+
+    m_createButton->setText(m_working ? QStringLiteral("创建中…") : QStringLiteral("创建"));
+    m_createButton->setEnabled(!m_working && m_groupID.has_value() &&
+                               !trimmedName(m_nameField->text()).isEmpty());
+    if (layout()) {
+        layout()->activate();
+        const int height = layout()->totalHeightForWidth(sheetWidth);
+        resize(sheetWidth, height > 0 ? height : sizeHint().height());
+    }
+}

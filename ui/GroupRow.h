@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QJsonObject>
+
+class SymbolLabel;
+
+// One key group of the create-key sheet: a radio mark, the group's name and
+// its rate; the whole padded row takes clicks.
+class GroupRow final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit GroupRow(const QJsonObject &group, QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(GroupRow)
+
+    // The three members the sheet reads, with their fallbacks: id 0, the
+    // empty name, rate 1.
+    static qint64 idOf(const QJsonObject &group);
+    static QString nameOf(const QJsonObject &group);
+    static double rateOf(const QJsonObject &group);
+
+    qint64 groupID() const { return m_id; }
+    QString groupName() const { return m_name; }
+    void setSelected(bool selected);
+    bool selected() const { return m_selected; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qint64 m_id = 0;
+    QString m_name;
+    bool m_selected = false;
+    SymbolLabel *m_mark = nullptr;
+};

@@ -1,0 +1,146 @@
+#include "ui/KeyRow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "account/AppModel.h"
+#include "engine/Desktop.h"
+#include "ui/Card.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/SecondaryButton.h"
+#include "ui/StyledButton.h"
+#include "ui/TextLabel.h"
+
+namespace {
+
+// A tool chip: the tool's title on a capsule, green while the tool uses the key.
+class ToolChipStyle final
+{
+public:
+    explicit ToolChipStyle(bool inUse)
+        : m_inUse(inUse)
+    {}
+
+    ButtonLook look(const ButtonConfiguration &) const
+    {
+        ButtonLook look;
+        look.font = Fonts::system(11.5, m_inUse ? QFont::DemiBold : QFont::Normal);
+        look.labelColor = m_inUse ? Palette::ok() : Palette::muted();
+        look.padding = QMarginsF(8, 4, 8, 4);
+        look.fill = m_inUse ? Palette::okSoft() : Palette::sidebarBG();
+        look.capsule = true;
+        return look;
+    }
+
+private:
+    bool m_inUse = false;
+};
+
+} // namespace
+
+KeyRow::KeyRow(AppModel &model, APIKey key, QWidget *parent)
+    : QWidget(parent)
+    , m_model(&model)
+    , m_key(std::move(key))
+{
+    auto *content = new QWidget;
+    m_row = new QHBoxLayout(content);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(14);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto *title = new QHBoxLayout;
+    title->setSpacing(8);
+    m_name = new TextLabel({}, 14.5, Palette::ink(), QFont::DemiBold);
+    m_name->setElideMode(Qt::ElideRight);
+    m_name->setObjectName(QStringLiteral("keyName"));
+    m_meta = new TextLabel({}, 11.5, Palette::muted());
+    m_meta->setElideMode(Qt::ElideRight);
+    m_meta->setObjectName(QStringLiteral("keyMeta"));
+    title->addWidget(m_name);
+    title->addWidget(m_meta);
+    title->addStretch(1);
+    texts->addLayout(title);
+    m_masked = new TextLabel({}, 12.5, Palette::muted());
+    m_masked->setFont(Fonts::monospace(12.5));
+    m_masked->setObjectName(QStringLiteral("maskedKey"));
+    texts->addWidget(m_masked);
+    auto *status = new QHBoxLayout;
+    status->setSpacing(10);
+    m_status = new TextLabel({}, 12, Palette::ok(), QFont::DemiBold);
+    m_status->setObjectName(QStringLiteral("statusText"));
+    m_quota = new TextLabel({}, 12, Palette::muted());
+    m_quota->setElideMode(Qt::ElideRight);
+    m_quota->setObjectName(QStringLiteral("quotaText"));
+    status->addWidget(m_status);
+    status->addWidget(m_quota);
+    status->addStretch(1);
+    texts->addLayout(status);
+    m_row->addLayout(texts, 1);
+
+    // One chip per tool of the catalogue, shown while the key fits it.
+    for (Tool tool : Tools::allCases) {
+        auto *chip = new StyledButton(ToolChipStyle(false));
+        chip->setObjectName(QStringLiteral("toolChip_") + Tools::rawValue(tool));
+        connect(chip, &QAbstractButton::clicked, this, [this, tool] {
+            if (m_model)
+                m_model->setPage(Page::ofTool(tool));
+        });
+        m_row->addWidget(chip);
+        m_chips.append(chip);
+    }
+
+    m_copyButton = new StyledButton(SecondaryButton(true));
+    m_copyButton->setObjectName(QStringLiteral("copyButton"));
+    m_copyButton->setSymbol(QStringLiteral("doc.on.doc"));
+    m_copyButton->setToolTip(QStringLiteral("复制完整密钥"));
+    m_row->addWidget(m_copyButton);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card(content));
+
+    connect(m_copyButton, &QAbstractButton::clicked, this, &KeyRow::copy);
+    connect(&model, &AppModel::statusesChanged, this, &KeyRow::refreshChips);
+    setKey(m_key);
+}
+
+void KeyRow::setKey(APIKey key)
+{
+    m_key = std::move(key);
+    m_name->setText(m_key.name);
+    // The name gives up width last: the texts after it are cut first.
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
+    m_meta->setText(m_key.platformLabel() + QStringLiteral(" · ") + m_key.groupName);
+    m_masked->setText(m_key.masked());
+    m_status->setText(m_key.statusText());
+    m_status->setColor(m_key.isActive() ? Palette::ok() : Palette::danger());
+    m_quota->setText(m_key.quotaText());
+    refreshChips();
+}
+
+void KeyRow::refreshChips()
+{
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        const Tool tool = Tools::allCases.at(static_cast<size_t>(i));
+        StyledButton *chip = m_chips.at(i);
+        bool inUse = false;
+        if (m_model) {
+            const auto status = m_model->statuses().constFind(tool);
+            inUse = status != m_model->statuses().constEnd() && uses(*status, m_key);
+        }
+        chip->setVisible(m_key.fits(tool));
+        chip->setButtonStyle(ToolChipStyle(inUse));
+        chip->setText(Tools::title(tool) + (inUse ? QStringLiteral(" 使用中") : QString()));
+    }
+}
+
+void KeyRow::copy()
+{
+    copyText(m_key.key);
+    if (m_model)
+        m_model->show(Banner::Kind::ok,
+                      QStringLiteral("已复制「") + m_key.name + QStringLiteral("」的完整密钥"));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "account/APIKey.h"
+
+class AppModel;
+class QHBoxLayout;
+class StyledButton;
+class TextLabel;
+
+// One key of the account on the keys page: its texts, a chip for each tool
+// it fits (marked when that tool uses it) and a copy button.
+class KeyRow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    KeyRow(AppModel &model, APIKey key, QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(KeyRow)
+
+    const APIKey &key() const { return m_key; }
+    void setKey(APIKey key);
+
+private:
+    void refreshChips();
+    void copy();
+
+    QPointer<AppModel> m_model;
+    APIKey m_key;
+
+    TextLabel *m_name = nullptr;
+    TextLabel *m_meta = nullptr;
+    TextLabel *m_masked = nullptr;
+    TextLabel *m_status = nullptr;
+    TextLabel *m_quota = nullptr;
+    QHBoxLayout *m_row = nullptr;
+    QList<StyledButton *> m_chips;
+    StyledButton *m_copyButton = nullptr;
+};

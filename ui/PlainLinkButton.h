@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/ButtonLook.h"
+
+// Text only, in `brand`; the button's own font stays.
+class PlainLinkButton final
+{
+public:
+    ButtonLook look(const ButtonConfiguration &configuration) const;
+};

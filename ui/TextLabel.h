@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+// A plain-text label in the system font at a size, weight and colour. Texts
+// are shown verbatim: never as rich text or as translation keys.
+class TextLabel final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TextLabel(const QString &text, qreal size, const QColor &color,
+                       QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TextLabel)
+
+    void setColor(const QColor &color);
+    QColor color() const;
+    // Lets the text wrap over as many lines as it needs.
+    void setWrapping(bool wrap);
+    // A single line that gives up width by cutting the text with an ellipsis.
+    void setElideMode(Qt::TextElideMode mode);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::TextElideMode m_elideMode = Qt::ElideNone;
+};

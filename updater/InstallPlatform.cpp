@@ -1,0 +1,167 @@
+#include "updater/InstallPlatform.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include "engine/BundleInfo.h"
+#include "engine/Desktop.h"
+#include "engine/FileError.h"
+#include "updater/Updater.h"
+
+namespace {
+
+std::atomic<InstallPlatform *> installed = nullptr;
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The bundle's executable as its Info.plist names it, else the bundle's own name.
+QString executableOf(const QString &bundle)
+{
+    if (const auto info = BundleInfo::read(bundle); info && !info->executable.isEmpty())
+        return info->executablePath(bundle);
+    return bundle + QStringLiteral("/Contents/MacOS/") + QFileInfo(bundle).completeBaseName();
+}
+
+} // namespace
+
+QString InstallPlatform::diskImageTool() const
+{
+    return QStringLiteral("/usr/bin/7z");
+}
+
+QString InstallPlatform::copyTool() const
+{
+    return QStringLiteral("/bin/cp");
+}
+
+QString InstallPlatform::relaunchShell() const
+{
+    return QStringLiteral("/bin/sh");
+}
+
+QString InstallPlatform::runningApplication() const
+{
+    const QString executable =
+        QCoreApplication::instance()
+            ? QCoreApplication::applicationFilePath()
+            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QDir macOS = QFileInfo(executable).dir();
+    QDir contents = macOS;
+    if (macOS.dirName() == u"MacOS" && contents.cdUp() && contents.dirName() == u"Contents") {
+        QDir bundle = contents;
+        if (bundle.cdUp() && QFileInfo(bundle.path()).suffix() == u"app")
+            return bundle.path();
+    }
+    return executable;
+}
+
+bool InstallPlatform::isUnreplaceable(const QString &application) const
+{
+    const QByteArray parent = QFile::encodeName(QFileInfo(application).absolutePath());
+    for (const QByteArray &path : {QFile::encodeName(application), parent}) {
+        struct statvfs fs = {};
+        if (::statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+            return true;
+    }
+    return ::access(parent.constData(), W_OK) != 0;
+}
+
+void InstallPlatform::attach(const QString &image, const QString &mountPoint) const
+{
+    Updater::run(diskImageTool(), {QStringLiteral("x"), QStringLiteral("-y"),
+                                   QStringLiteral("-bso0"), QStringLiteral("-bsp0"),
+                                   QStringLiteral("-o") + mountPoint, QStringLiteral("--"), image});
+}
+
+void InstallPlatform::detach(const QString &) const
+{
+    // The extracted copy is all there is; the caller removes the mount point.
+}
+
+void InstallPlatform::copyBundle(const QString &from, const QString &to) const
+{
+    Updater::run(copyTool(),
+                 {QStringLiteral("-a"), QStringLiteral("-T"), QStringLiteral("--"), from, to});
+}
+
+void InstallPlatform::removeQuarantine(const QString &) const
+{
+    // Linux marks no downloads.
+}
+
+void InstallPlatform::replace(const QString &application, const QString &staged) const
+{
+    const QByteArray app = QFile::encodeName(application);
+    const QByteArray stage = QFile::encodeName(staged);
+    std::error_code ignored;
+    if (::renameat2(AT_FDCWD, stage.constData(), AT_FDCWD, app.constData(), RENAME_EXCHANGE) == 0) {
+        // The old bundle now lies at the staging name; a copy left here by a
+        // crash is removed at the next start.
+        std::filesystem::remove_all(std::filesystem::path(stage.constData()), ignored);
+        return;
+    }
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        throw FileError(systemText(error));
+
+    // The file system cannot exchange: two renames, with a moment in between
+    // where the location is empty.
+    const QByteArray old = QFile::encodeName(QFileInfo(application).absolutePath() +
+                                             QStringLiteral("/.qorvex-toolbox-replaced.app"));
+    std::filesystem::remove_all(std::filesystem::path(old.constData()), ignored);
+    if (::rename(app.constData(), old.constData()) != 0)
+        throw FileError(systemText(errno));
+    if (::rename(stage.constData(), app.constData()) != 0) {
+        const int renameError = errno;
+        ::rename(old.constData(), app.constData());
+        throw FileError(systemText(renameError));
+    }
+    std::filesystem::remove_all(std::filesystem::path(old.constData()), ignored);
+}
+
+void InstallPlatform::openImage(const QString &image) const
+{
+    openURL(QUrl::fromLocalFile(image).toString());
+}
+
+bool InstallPlatform::startAfterExit(const QString &application, qint64 pid) const
+{
+    const QString script = QStringLiteral("while kill -0 ") + QString::number(pid) +
+                           QStringLiteral(" 2>/dev/null; do sleep 0.2; done; exec \"$0\"");
+    return QProcess::startDetached(relaunchShell(),
+                                   {QStringLiteral("-c"), script, executableOf(application)});
+}
+
+void InstallPlatform::terminateApplication() const
+{
+    QCoreApplication::quit();
+}
+
+InstallPlatform &InstallPlatform::current()
+{
+    static InstallPlatform real;
+    InstallPlatform *platform = installed.load();
+    return platform ? *platform : real;
+}
+
+void InstallPlatform::install(InstallPlatform *platform)
+{
+    installed.store(platform);
+}

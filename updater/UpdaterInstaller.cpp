@@ -1,0 +1,158 @@
+// The installer half of Updater: blocking, any thread, no shared state.
+#include "updater/Updater.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QUuid>
+
+#include "engine/BundleInfo.h"
+#include "engine/FileError.h"
+#include "updater/InstallPlatform.h"
+
+namespace {
+
+QString stagingCopyBeside(const QString &application)
+{
+    return QFileInfo(application).absolutePath() + QStringLiteral("/.qorvex-toolbox-update.app");
+}
+
+// Removes a folder tree without following links out of it; failures ignored.
+void removeTree(const QString &path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).constData()),
+                                ignored);
+}
+
+// Detaches the image and removes the mount point on every way out.
+class MountPoint final
+{
+public:
+    explicit MountPoint(QString path)
+        : m_path(std::move(path))
+    {}
+    ~MountPoint()
+    {
+        try {
+            InstallPlatform::current().detach(m_path);
+        } catch (...) {
+        }
+        removeTree(m_path);
+    }
+    Q_DISABLE_COPY_MOVE(MountPoint)
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+QString Updater::install(const QString &dmg, const QString &version)
+{
+    const InstallPlatform &platform = InstallPlatform::current();
+    const QString application = platform.runningApplication();
+    if (QFileInfo(application).suffix() != u"app")
+        throw UpdateError(QStringLiteral("当前不是从 .app 运行的。"));
+    if (platform.isUnreplaceable(application))
+        throw UpdateError(
+            QStringLiteral("工具箱不在可写的位置（比如直接从安装包或「下载」里打开的），"
+                           "没法自动替换。"));
+
+    const QString mountPoint = QDir::tempPath() + QStringLiteral("/qorvex-update-") +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(mountPoint).constData(), error);
+    if (error)
+        throw FileError(QString::fromLocal8Bit(error.message()));
+
+    // Unlike a failed mount, a failed extraction can leave half an image
+    // behind, so the mount point goes on every way out, this one included.
+    const MountPoint attached(mountPoint);
+    platform.attach(dmg, mountPoint);
+
+    // The entries in the order the file system gives them, hidden ones too.
+    QString newApplication;
+    std::filesystem::directory_iterator entry(QFile::encodeName(mountPoint).constData(), error);
+    if (error)
+        throw FileError(QString::fromLocal8Bit(error.message()));
+    for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const QString path = QFile::decodeName(entry->path().c_str());
+        if (QFileInfo(path).suffix() == u"app") {
+            newApplication = path;
+            break;
+        }
+    }
+    if (error)
+        throw FileError(QString::fromLocal8Bit(error.message()));
+    if (newApplication.isEmpty())
+        throw UpdateError(QStringLiteral("安装包里没有找到 App。"));
+
+    const auto shortVersion =
+        BundleInfo::value(newApplication, QStringLiteral("CFBundleShortVersionString"));
+    if (shortVersion && *shortVersion != version)
+        throw UpdateError(QStringLiteral("安装包版本（") + *shortVersion +
+                          QStringLiteral("）和更新清单（") + version +
+                          QStringLiteral("）不一致。"));
+
+    const QString staged = stagingCopyBeside(application);
+    removeTree(staged);
+    try {
+        platform.copyBundle(newApplication, staged);
+    } catch (...) {
+        removeTree(staged); // half a copy is of no use to anyone
+        throw;
+    }
+    try {
+        platform.removeQuarantine(staged);
+    } catch (...) {
+    }
+    try {
+        platform.replace(application, staged);
+    } catch (const FileError &replaceError) {
+        removeTree(staged);
+        throw UpdateError(QStringLiteral("替换旧版本失败：") + replaceError.message());
+    }
+    return application;
+}
+
+QString Updater::run(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(tool);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        throw FileError(process.errorString());
+    // QProcess drains the pipe while it waits, so a talkative tool never
+    // blocks on a full pipe.
+    process.waitForFinished(-1);
+    const QByteArray bytes = process.readAll();
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString output = utf8.decode(bytes);
+    if (utf8.hasError())
+        output.clear();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw UpdateError(QFileInfo(tool).fileName() + QStringLiteral(" 出错：") +
+                          output.trimmed());
+    return output;
+}
+
+void Updater::relaunch(const QString &application)
+{
+    const InstallPlatform &platform = InstallPlatform::current();
+    platform.startAfterExit(application, QCoreApplication::applicationPid());
+    platform.terminateApplication();
+}
+
+void Updater::cleanupStaged()
+{
+    removeTree(stagingCopyBeside(InstallPlatform::current().runningApplication()));
+}

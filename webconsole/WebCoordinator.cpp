@@ -1,0 +1,176 @@
+#include "webconsole/WebCoordinator.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "engine/Desktop.h"
+#include "engine/Settings.h"
+#include "webconsole/WebPolicy.h"
+#include "webconsole/WebState.h"
+
+namespace {
+
+std::chrono::milliseconds &loadTimeoutSetting()
+{
+    static std::chrono::milliseconds timeout = WebCoordinator::defaultLoadTimeout;
+    return timeout;
+}
+
+} // namespace
+
+WebCoordinator::WebCoordinator(QWebEngineProfile *profile, WebState *state,
+                               std::function<void()> onFinish, QObject *parent)
+    : QWebEnginePage(profile, parent)
+    , m_state(state)
+    , m_onFinish(std::move(onFinish))
+    , m_site(QUrl(SITE()))
+{
+    // Unknown schemes reach acceptNavigationRequest only from a user's
+    // gesture; the policy then asks for a click in the main frame as well.
+    settings()->setUnknownUrlSchemePolicy(
+        QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+
+    m_loadTimer.setSingleShot(true);
+    connect(&m_loadTimer, &QTimer::timeout, this, [this] { triggerAction(Stop); });
+    connect(this, &QWebEnginePage::loadStarted, this,
+            [this] { m_loadTimer.start(loadTimeoutSetting()); });
+    connect(this, &QWebEnginePage::loadFinished, this, &WebCoordinator::onLoadFinished);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &WebCoordinator::onNewWindowRequested);
+}
+
+WebCoordinator::~WebCoordinator() = default;
+
+void WebCoordinator::setLoadTimeout(std::chrono::milliseconds timeout)
+{
+    loadTimeoutSetting() = timeout;
+}
+
+std::chrono::milliseconds WebCoordinator::loadTimeout()
+{
+    return loadTimeoutSetting();
+}
+
+void WebCoordinator::observe()
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    // Queued: the state changes from the event loop, never inside the
+    // engine's own notification; nothing arrives once this page is gone.
+    connect(this, &QWebEnginePage::loadingChanged, this, &WebCoordinator::copyIntoState,
+            Qt::QueuedConnection);
+    connect(this, &QWebEnginePage::titleChanged, this, &WebCoordinator::copyIntoState,
+            Qt::QueuedConnection);
+    connect(this, &QWebEnginePage::urlChanged, this, &WebCoordinator::copyIntoState,
+            Qt::QueuedConnection);
+    connect(this, &QWebEnginePage::loadFinished, this, &WebCoordinator::copyIntoState,
+            Qt::QueuedConnection);
+}
+
+void WebCoordinator::copyIntoState()
+{
+    if (!m_state)
+        return;
+    m_state->setLoading(isLoading());
+    m_state->setCanGoBack(history()->canGoBack());
+    // The engine reports the address as the title of an untitled document.
+    const QString pageTitle = title();
+    const bool untitled = pageTitle.isEmpty() || pageTitle == url().toString() ||
+                          pageTitle == url().toString(QUrl::RemoveScheme).mid(2);
+    m_state->setTitle(untitled ? QString() : pageTitle);
+}
+
+void WebCoordinator::loadWithTimeout(const QUrl &url)
+{
+    load(url);
+    m_loadTimer.start(loadTimeoutSetting());
+}
+
+bool WebCoordinator::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    const bool userClick = type == NavigationTypeLinkClicked && isMainFrame;
+    switch (WebPolicy::navigation(url, userClick)) {
+    case WebPolicy::Navigation::allow:
+        return true;
+    case WebPolicy::Navigation::handOn:
+        openURL(url.toString(QUrl::FullyEncoded));
+        return false;
+    case WebPolicy::Navigation::refuse:
+        return false;
+    }
+    return false;
+}
+
+void WebCoordinator::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // The request is never opened in a page of its own: the engine drops the
+    // window it prepared.
+    const QUrl url = request.requestedUrl();
+    switch (WebPolicy::newWindow(url, request.isUserInitiated(), m_site)) {
+    case WebPolicy::NewWindow::ignore:
+        return;
+    case WebPolicy::NewWindow::openInBrowser:
+    case WebPolicy::NewWindow::handOn:
+        openURL(url.toString(QUrl::FullyEncoded));
+        return;
+    case WebPolicy::NewWindow::loadInside:
+        // Not from inside the engine's window request: a load started there
+        // is lost with the window the engine drops.
+        QTimer::singleShot(0, this, [this, url] { loadWithTimeout(url); });
+        return;
+    }
+}
+
+QWebEnginePage *WebCoordinator::createWindow(WebWindowType)
+{
+    return nullptr;
+}
+
+void WebCoordinator::onLoadFinished(bool ok)
+{
+    m_loadTimer.stop();
+    if (!ok || !m_onFinish)
+        return;
+    const QString path = url().path();
+    if (path.contains(QStringLiteral("/payment/result")) ||
+        path.contains(QStringLiteral("/orders")))
+        m_onFinish();
+}
+
+QWidget *WebCoordinator::dialogParent() const
+{
+    if (QWebEngineView *view = QWebEngineView::forPage(this))
+        return view->window();
+    return nullptr;
+}
+
+void WebCoordinator::javaScriptAlert(const QUrl &, const QString &message)
+{
+    QMessageBox box(dialogParent());
+    box.setObjectName(QStringLiteral("webAlert"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(message);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool WebCoordinator::javaScriptConfirm(const QUrl &, const QString &message)
+{
+    QMessageBox box(dialogParent());
+    box.setObjectName(QStringLiteral("webConfirm"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(message);
+    QPushButton *confirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    QPushButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    box.setDefaultButton(confirm);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == confirm;
+}
