@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,9 @@
 // any test reads HOME, so nothing can touch the real home.
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    if (!home.isValid())
+    const TestProcess process;
+    if (!process.isValid())
         return 2;
-    TestProcess::prepare(home.path());
 
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,23 +2,17 @@
 
 #include <QtGlobal>
 
-namespace TestProcess {
-
-void prepare(const QString &home)
+TestProcess::TestProcess(Platform platform)
 {
-    qputenv("HOME", home.toLocal8Bit());
-    qputenv("TMPDIR", home.toLocal8Bit());
+    if (!m_home.isValid())
+        return;
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    qputenv("TMPDIR", m_home.path().toLocal8Bit());
     qunsetenv("QORVEX_SITE");
     qunsetenv("QORVEX_SNAPSHOT");
     for (const char *proxy :
          {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
         qunsetenv(proxy);
-}
-
-void preferOffscreenPlatform()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (platform == Platform::offscreenUnlessSet && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
-
-} // namespace TestProcess

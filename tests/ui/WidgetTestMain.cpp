@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,11 +9,9 @@
 // a fresh temporary home folder, with the application font of the window.
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    if (!home.isValid())
+    const TestProcess process(TestProcess::Platform::offscreenUnlessSet);
+    if (!process.isValid())
         return 2;
-    TestProcess::prepare(home.path());
-    TestProcess::preferOffscreenPlatform();
 
     QApplication app(argc, argv);
     Fonts::installApplicationFont();

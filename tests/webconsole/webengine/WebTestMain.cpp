@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -94,14 +93,13 @@ void WebTest::click(QWebEngineView *view, const QString &elementID)
 }
 
 // A widget application with the web engine's GL sharing and the window's
-// font, a fresh home, and the stand-in as the site: QORVEX_SITE is set before anything reads SITE.
+// font, a fresh home, and the stand-in as the site: QORVEX_SITE is set
+// before anything reads SITE.
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    if (!home.isValid())
+    const TestProcess process(TestProcess::Platform::offscreenUnlessSet);
+    if (!process.isValid())
         return 2;
-    TestProcess::prepare(home.path());
-    TestProcess::preferOffscreenPlatform();
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
