@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -10,12 +11,14 @@
 
 #include "engine/Tool.h"
 #include "engine/Writer.h"
+#include "tests/support/RealisticHome.h"
 
-// Process start to the first painted frame of the window, and its resident
-// memory once idle, side by side with an empty QWidget window of the same
-// size. The window runs with every tool configured in a temporary home and
-// the service address pointing at a closed local port, so nothing waits on
-// the network. Runs `qorvex-window` (tests/window) alternately in both modes.
+// Process start to the first painted frame of the application's main window,
+// and its resident memory once idle, side by side with an empty QWidget
+// window of the same size, all in one run. The windows run with every tool configured in a
+// temporary home and the service address pointing at a closed local port, so nothing waits on the
+// network. Runs `qorvex-window` (tests/window) in its bare and root-view modes and the application
+// with QORVEX_FRAME_REPORT, in turn.
 //   startup_benchmark [runs]
 namespace {
 
@@ -25,14 +28,26 @@ struct Sample
     double rssKilobytes = 0;
 };
 
-std::optional<Sample> runOnce(const QStringList &arguments, const QProcessEnvironment &environment)
+struct Subject
 {
+    const char *name = "";
+    QString program;
+    QStringList arguments;
+    bool frameReportFromEnvironment = false;
+    QList<double> times;
+    QList<double> rss;
+};
+
+std::optional<Sample> runOnce(const Subject &subject, QProcessEnvironment environment)
+{
+    if (subject.frameReportFromEnvironment)
+        environment.insert(QStringLiteral("QORVEX_FRAME_REPORT"), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral(QORVEX_WINDOW_EXECUTABLE), arguments);
+    process.start(subject.program, subject.arguments);
     Sample sample;
     QByteArray output;
     while (!output.contains("rss ") || !output.endsWith('\n')) {
@@ -70,6 +85,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir home;
     const QString site = QStringLiteral("http://127.0.0.1:9");
+    RealisticHome::writeTo(home.path());
     Writer writer(home.path());
     for (Tool tool : Tools::allCases)
         writer.apply(tool, QStringLiteral("qx-benchmark0123456789abcdef"), 1, {}, site);
@@ -81,40 +97,46 @@ int main(int argc, char *argv[])
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    QList<double> bareTimes, bareRss, textTimes, textRss, windowTimes, windowRss;
-    const QStringList bare{QStringLiteral("--bare"), QStringLiteral("--frame-report")};
-    const QStringList text{QStringLiteral("--bare"), QStringLiteral("--text"),
-                           QStringLiteral("--frame-report")};
-    const QStringList window{QStringLiteral("--frame-report")};
-    runOnce(bare, environment); // warm the file cache for both
-    runOnce(window, environment);
+    const QString window = QStringLiteral(QORVEX_WINDOW_EXECUTABLE);
+    const QString report = QStringLiteral("--frame-report");
+    const QString bare = QStringLiteral("--bare");
+    std::array<Subject, 4> subjects{{
+        {"bare QWidget 1040x720", window, {bare, report}, false, {}, {}},
+        {"bare + one line of Chinese",
+         window,
+         {bare, QStringLiteral("--text"), report},
+         false,
+         {},
+         {}},
+        {"root view alone", window, {report}, false, {}, {}},
+        {"application", QStringLiteral(QORVEX_APP_EXECUTABLE), {}, true, {}, {}},
+    }};
+    for (const Subject &subject : subjects)
+        runOnce(subject, environment); // warm the file cache for each
     for (int run = 0; run < runs; ++run) {
-        const std::optional<Sample> b = runOnce(bare, environment);
-        const std::optional<Sample> t = runOnce(text, environment);
-        const std::optional<Sample> w = runOnce(window, environment);
-        if (!b || !t || !w) {
-            std::fprintf(stderr, "a run failed\n");
-            return 1;
+        for (Subject &subject : subjects) {
+            const std::optional<Sample> sample = runOnce(subject, environment);
+            if (!sample) {
+                std::fprintf(stderr, "a run of %s failed\n", subject.name);
+                return 1;
+            }
+            subject.times << sample->milliseconds;
+            subject.rss << sample->rssKilobytes;
         }
-        bareTimes << b->milliseconds;
-        bareRss << b->rssKilobytes;
-        textTimes << t->milliseconds;
-        textRss << t->rssKilobytes;
-        windowTimes << w->milliseconds;
-        windowRss << w->rssKilobytes;
     }
-    const double bt = median(bareTimes), wt = median(windowTimes);
-    const double br = median(bareRss), wr = median(windowRss);
     std::printf("platform %s, %d runs each, medians\n",
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs);
     std::printf("%-28s %10s %12s\n", "", "first frame", "idle RSS");
-    std::printf("%-28s %8.1f ms %9.0f kB\n", "bare QWidget 1040x720", bt, br);
-    std::printf("%-28s %8.1f ms %9.0f kB\n", "bare + one line of Chinese", median(textTimes),
-                median(textRss));
-    std::printf("%-28s %8.1f ms %9.0f kB\n", "window, 8 tools configured", wt, wr);
-    std::printf("%-28s %10.2fx %11.2fx\n", "window / bare", wt / bt, wr / br);
-    std::printf("%-28s %10.2fx %11.2fx\n", "window / bare + text", wt / median(textTimes),
-                wr / median(textRss));
+    for (const Subject &subject : subjects)
+        std::printf("%-28s %8.1f ms %9.0f kB\n", subject.name, median(subject.times),
+                    median(subject.rss));
+    const Subject &base = subjects.front();
+    for (std::size_t index = 1; index < subjects.size(); ++index) {
+        const Subject &subject = subjects.at(index);
+        std::printf(
+            "%-28s %10.2fx %11.2fx\n", QByteArray(QByteArray(subject.name) + " / bare").constData(),
+            median(subject.times) / median(base.times), median(subject.rss) / median(base.rss));
+    }
 
     QProcess switching;
     switching.setProcessEnvironment(environment);

@@ -1,9 +1,24 @@
 #include "engine/Writer.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "engine/DshYAML.h"
+#include "engine/FileError.h"
 #include "engine/SimpleYAML.h"
+
+namespace {
+
+void requireEditable(bool editable, const QString &what, const QString &home, const QString &path)
+{
+    if (!editable) {
+        throw FileError(QStringLiteral("~/") + QDir(home).relativeFilePath(path) +
+                        QStringLiteral(" 中 ") + what +
+                        QStringLiteral(" 的写法无法逐行修改（请改为每行一项），未修改任何文件"));
+    }
+}
+
+} // namespace
 
 void Writer::applyDeepSeek(const QString &key, const QString &base)
 {
@@ -11,12 +26,18 @@ void Writer::applyDeepSeek(const QString &key, const QString &base)
     requireFits(SimpleYAML::canHoldPlain(key), QStringLiteral("密钥"), dshCreds());
     requireFits(SimpleYAML::canHoldPlain(base + u'/'), QStringLiteral("API 地址"), dshPatch());
 
-    writeText(DshYAML::credentialsWithKey(readText(dshCreds()), key), dshCreds());
-
+    // Both texts are made before either file is written, so a file that
+    // cannot be edited line by line leaves both untouched.
+    const auto credentials = DshYAML::credentialsWithKey(readText(dshCreds()), key);
+    requireEditable(credentials.has_value(), QStringLiteral("refs:"), home(), dshCreds());
     const QString patch =
         QFileInfo::exists(dshPatch())
             ? readText(dshPatch())
             : QStringLiteral(
                   "# Your patch layer for this dsh profile, applied after every bundle layer.\n");
-    writeText(DshYAML::patchWithBase(patch, base), dshPatch());
+    const auto patched = DshYAML::patchWithBase(patch, base);
+    requireEditable(patched.has_value(), QStringLiteral("config:"), home(), dshPatch());
+
+    writeText(*credentials, dshCreds());
+    writeText(*patched, dshPatch());
 }

@@ -30,17 +30,24 @@ Blocks blocks(const QString &text);
 QString join(const QStringList &head, const QList<Item> &items);
 // The unquoted value of the item's "id:", or nothing.
 std::optional<QString> itemID(const Item &item);
-// The item with its config setting "key: value" replaced or added.
-Item setConfig(Item item, const QString &key, const QString &value);
+// The item with its config setting "key: value" replaced or added; an empty
+// or null "config:" becomes a block, an inline one of plain pairs is written
+// out as a block. Nothing when "config:" holds anything else (a scalar, a
+// sequence, a richer inline mapping): the item cannot be edited line by line.
+std::optional<Item> setConfig(const Item &item, const QString &key, const QString &value);
+// The config setting's value as setConfig finds it, trimmed and unquoted.
 std::optional<QString> configValue(const Item &item, const QString &key);
 
 // The patch with the DeepSeek loader at base + "/" and the account loader
-// completing with the API key, adding either item when it is missing.
-QString patchWithBase(const QString &text, const QString &base);
+// completing with the API key, adding either item when it is missing; nothing
+// when an item's "config:" cannot be edited line by line.
+std::optional<QString> patchWithBase(const QString &text, const QString &base);
 // The DeepSeek loader's "baseURL" as written, or nothing.
 std::optional<QString> baseURL(const QString &text);
-// The credentials with DEEPSEEK_API_KEY set under "refs:".
-QString credentialsWithKey(const QString &text, const QString &key);
+// The credentials with DEEPSEEK_API_KEY set under "refs:"; nothing when
+// "refs:" holds something that cannot be edited line by line.
+std::optional<QString> credentialsWithKey(const QString &text, const QString &key);
+// DEEPSEEK_API_KEY under "refs:", found as credentialsWithKey finds it.
 std::optional<QString> credentialKey(const QString &text);
 
 } // namespace DshYAML

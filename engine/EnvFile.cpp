@@ -27,6 +27,36 @@ QList<QStringView> splitAtEquals(QStringView text)
     return pieces;
 }
 
+// One line of a dotenv text and the line break that ends it ("\r\n" counts as
+// one), empty for a last line without one.
+struct Line
+{
+    QString text;
+    QString end;
+};
+
+// The text split at every line-break character, as parse reads it, with the
+// empty lines at its end dropped. Joining the texts and ends gives the text
+// back up to those dropped lines.
+QList<Line> splitLines(const QString &text)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!LineText::isLineBreak(text[i]))
+            continue;
+        const qsizetype breakSize =
+            text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+        lines.append({text.sliced(start, i - start), text.sliced(i, breakSize)});
+        i += breakSize - 1;
+        start = i + 1;
+    }
+    lines.append({text.sliced(start), QString()});
+    while (!lines.isEmpty() && lines.constLast().text.isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QStringView withoutExport(QStringView trimmed)
 {
     return trimmed.startsWith(exportWord) ? trimmed.sliced(exportWord.size()) : trimmed;
@@ -57,10 +87,12 @@ QMap<QString, QString> parse(const QString &text)
 
 QString set(const QString &text, const QMap<QString, QString> &values)
 {
-    QStringList lines = LineText::lines(text);
+    // Lines end where parse ends them, so a line break that is not "\n" can
+    // neither hide a line from the edit nor merge a foreign line into ours.
+    QList<Line> lines = splitLines(text);
     QSet<QString> written;
-    for (QString &line : lines) {
-        const QString t = LineText::trim(line);
+    for (Line &line : lines) {
+        const QString t = LineText::trim(line.text);
         if (t.startsWith(u'#'))
             continue;
         const QList<QStringView> pieces = splitAtEquals(withoutExport(t));
@@ -70,14 +102,21 @@ QString set(const QString &text, const QMap<QString, QString> &values)
         const auto found = values.constFind(key);
         if (found == values.cend())
             continue;
-        line = key + u'=' + *found;
+        line.text = key + u'=' + *found;
         written.insert(key);
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (!written.contains(it.key()))
-            lines.append(it.key() + u'=' + it.value());
+            lines.append({it.key() + u'=' + it.value(), QString()});
     }
-    return LineText::joined(lines);
+
+    // Every line keeps its own line break; the text ends in "\n".
+    QString result;
+    for (const Line &line : lines)
+        result += line.text + (line.end.isEmpty() ? QStringLiteral("\n") : line.end);
+    if (!result.endsWith(u'\n'))
+        result += u'\n';
+    return result;
 }
 
 bool canHold(const QString &value)

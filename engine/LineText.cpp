@@ -48,7 +48,10 @@ QStringList lines(const QString &text)
 
 QString joined(const QStringList &lines)
 {
-    return lines.join(u'\n') + u'\n';
+    qsizetype count = lines.size();
+    while (count > 0 && lines[count - 1].isEmpty())
+        --count;
+    return lines.first(count).join(u'\n') + u'\n';
 }
 
 QString leadingSpaces(QStringView line)

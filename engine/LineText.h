@@ -20,7 +20,8 @@ QString unquote(QStringView text);
 // The text split at "\n", with the empty lines at its end dropped; an empty
 // text has no lines.
 QStringList lines(const QString &text);
-// The lines joined with "\n" and ended with exactly one "\n".
+// The lines without the empty ones at the end, joined with "\n" and ended
+// with exactly one "\n".
 QString joined(const QStringList &lines);
 // The text before the first character that is not a space.
 QString leadingSpaces(QStringView line);

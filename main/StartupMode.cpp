@@ -10,6 +10,11 @@ std::optional<QString> snapshotFolder(const QProcessEnvironment &environment)
     return environment.value(name);
 }
 
+bool frameReportRequested(const QProcessEnvironment &environment)
+{
+    return environment.contains(QStringLiteral("QORVEX_FRAME_REPORT"));
+}
+
 void renderOffscreenWithoutDisplay(const QProcessEnvironment &environment)
 {
     const bool display = !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||

@@ -12,6 +12,10 @@ namespace StartupMode {
 // empty text included, whenever the variable is present.
 std::optional<QString> snapshotFolder(const QProcessEnvironment &environment);
 
+// Whether QORVEX_FRAME_REPORT asks the window to report its first frame and
+// its idle memory on standard output, then quit (the start-up benchmark).
+bool frameReportRequested(const QProcessEnvironment &environment);
+
 // The snapshot mode needs no display: without one, Qt renders off screen.
 void renderOffscreenWithoutDisplay(const QProcessEnvironment &environment);
 

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
+#include "devmodes/FrameReport.h"
 #include "devmodes/SelfTest.h"
 #include "devmodes/Snapshot.h"
 #include "main/AppHooks.h"
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
 
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow window;
+    if (StartupMode::frameReportRequested(environment))
+        new FrameReport(&window);
     window.show();
     return QApplication::exec();
 }

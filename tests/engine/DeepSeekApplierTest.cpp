@@ -116,4 +116,41 @@ TEST_F(DeepSeekApplier, RefusesKeyYAMLCannotCarry)
     EXPECT_FALSE(writer.hasBackup(Tool::deepseekHarness));
 }
 
+// A patch or credentials file the line editor cannot change safely is
+// refused with a message naming it, before either file is touched; so is a
+// key that would read back as a null or a number.
+TEST_F(DeepSeekApplier, RefusesWhatItCannotEdit)
+{
+    struct Case
+    {
+        QByteArray credentials;
+        QByteArray patch;
+        QString key;
+        QString message;
+    };
+    const QList<Case> cases{
+        {credentialsBefore, "- id: llm-deepseek\n  config: {models: [a, b]}\n", key,
+         QStringLiteral("~/.dsh/profiles/desktop/cordis.patch.yml 中 config: 的写法无法逐行修改")},
+        {"refs: {OTHER: [a]}\n", patchBefore, key,
+         QStringLiteral("~/.dsh/.credentials.yaml 中 refs: 的写法无法逐行修改")},
+        {credentialsBefore, patchBefore, QStringLiteral("null"), QStringLiteral("密钥含有")},
+        {credentialsBefore, patchBefore, QStringLiteral("12345"), QStringLiteral("密钥含有")},
+    };
+    for (const Case &c : cases) {
+        TempHome other;
+        Writer w(other.path());
+        other.write(QStringLiteral(".dsh/.credentials.yaml"), c.credentials);
+        other.write(QStringLiteral(".dsh/profiles/desktop/cordis.patch.yml"), c.patch);
+        const Tree before = treeOf(w);
+        try {
+            w.apply(Tool::deepseekHarness, c.key, 1, {});
+            ADD_FAILURE() << "applied over " << c.patch.constData();
+        } catch (const FileError &error) {
+            EXPECT_TRUE(error.message().startsWith(c.message)) << error.what();
+        }
+        EXPECT_EQ(treeOf(w), before);
+        EXPECT_FALSE(w.hasBackup(Tool::deepseekHarness));
+    }
+}
+
 } // namespace

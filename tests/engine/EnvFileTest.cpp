@@ -79,7 +79,7 @@ TEST(EnvFileSet, Cases)
         {"commented key stays", "#A=1\n", one, "#A=1\nA=new\n"},
         {"trailing empty lines", "B=1\n\n\n", one, "B=1\nA=new\n"},
         {"inner blank lines stay", "B=1\n\n  \nC=2", one, "B=1\n\n  \nC=2\nA=new\n"},
-        {"carriage return stays with its line", "B=1\r\nA=2\r\n", one, "B=1\r\nA=new\n"},
+        {"each line keeps its line break", "B=1\r\nA=2\r\n", one, "B=1\r\nA=new\r\n"},
         {"nothing to set", "B=1", {}, "B=1\n"},
         {"nothing at all", "", {}, "\n"},
     };
@@ -98,6 +98,54 @@ TEST(EnvFileCanHold, RefusesWhatDotenvCannotCarry)
     for (const char *refused :
          {"a\"b", "a\\b", "a\nB=1", "a\rb", "a\u2028b", "a\tb", " a", "a ", "'a", "a'", "\x01"})
         EXPECT_FALSE(EnvFile::canHold(QString::fromUtf8(refused))) << refused;
+}
+
+} // namespace
+
+namespace {
+
+struct HandWrittenCase
+{
+    const char *name;
+    const char *text;
+    const char *expected;
+};
+
+// Files written by hand with other line breaks: set splits lines where parse
+// does, so it never swallows a foreign line nor leaves a stale one to win;
+// every other key reads back unchanged and a second set changes nothing.
+TEST(EnvFileSet, HandWrittenFiles)
+{
+    const QString key = QStringLiteral("GEMINI_API_KEY");
+    const Values values{{key, QStringLiteral("new")}};
+    const QList<HandWrittenCase> cases{
+        {"lone carriage return", "GEMINI_API_KEY=old\rOTHER=1\n", "GEMINI_API_KEY=new\rOTHER=1\n"},
+        {"form feed inside a line", "GEMINI_API_KEY=old\nX=1\fGEMINI_API_KEY=stale\n",
+         "GEMINI_API_KEY=new\nX=1\fGEMINI_API_KEY=new\n"},
+        {"CRLF file", "A=1\r\nGEMINI_API_KEY=old\r\n# c\r\n",
+         "A=1\r\nGEMINI_API_KEY=new\r\n# c\r\n"},
+        {"unicode line breaks", "GEMINI_API_KEY=old\u2028B=2\u0085C=3\vD=4\u2029E=5",
+         "GEMINI_API_KEY=new\u2028B=2\u0085C=3\vD=4\u2029E=5\n"},
+        {"last line ends in a carriage return", "B=1\rGEMINI_API_KEY=old\r",
+         "B=1\rGEMINI_API_KEY=new\r\n"},
+        {"key appended after a foreign break", "B=1\f", "B=1\fGEMINI_API_KEY=new\n"},
+    };
+    for (const HandWrittenCase &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString result = EnvFile::set(text, values);
+        EXPECT_EQ(result.toStdString(), c.expected) << c.name;
+
+        const Values before = EnvFile::parse(text);
+        const Values after = EnvFile::parse(result);
+        EXPECT_EQ(after.value(key), QStringLiteral("new")) << c.name;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() != key) {
+                EXPECT_EQ(after.value(it.key()), it.value()) << c.name;
+            }
+        }
+        EXPECT_EQ(after.size(), before.size() + (before.contains(key) ? 0 : 1)) << c.name;
+        EXPECT_EQ(EnvFile::set(result, values), result) << c.name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/engine/ApplierFixture.h"
 
 #include "engine/FileError.h"
+#include "engine/ToolStatus.h"
 
 namespace {
 
@@ -48,6 +49,21 @@ TEST_F(HostileValues, KeyNeverAddsALine)
               (QStringList{QStringLiteral("claudeCode"), QStringLiteral("claudeDesktop"),
                            QStringLiteral("codex"), QStringLiteral("grokBuild"),
                            QStringLiteral("qwenCode")}));
+}
+
+// An empty key would read back as a connected tool without a key: the tools
+// whose files cannot carry one refuse it before any file is touched.
+TEST_F(HostileValues, EmptyKeyIsRefused)
+{
+    for (const Tool tool :
+         {Tool::geminiCli, Tool::grokBuild, Tool::deepseekHarness, Tool::minimaxCode}) {
+        SCOPED_TRACE(Tools::rawValue(tool).toStdString());
+        const Tree before = tree();
+        EXPECT_THROW(writer.apply(tool, QString(), 1, {}), FileError);
+        EXPECT_EQ(tree(), before);
+        EXPECT_FALSE(writer.hasBackup(tool));
+        EXPECT_EQ(writer.status(tool), ToolStatus());
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "account/AppModel.h"
-#include "tests/window/FrameReport.h"
+#include "devmodes/FrameReport.h"
 #include "tests/window/WindowTour.h"
 #include "ui/Fonts.h"
 #include "ui/RootView.h"

@@ -1,4 +1,4 @@
-#include "tests/window/FrameReport.h"
+#include "devmodes/FrameReport.h"
 
 #include <cstdio>
 
