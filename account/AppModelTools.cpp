@@ -28,6 +28,24 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+enum class QuitBeforeWrite
+{
+    notRunning,
+    quit,
+    stillRunning,
+};
+
+// Quits the tool's desktop application while it runs, so that it cannot
+// write its own settings over a write to its files.
+QCoro::Task<QuitBeforeWrite> quitBeforeWrite(std::optional<QString> bundle,
+                                             AppControl::QuitPolling polling)
+{
+    if (!bundle || AppControl::running(*bundle).isEmpty())
+        co_return QuitBeforeWrite::notRunning;
+    const bool ended = co_await AppControl::quit(*bundle, polling);
+    co_return ended ? QuitBeforeWrite::quit : QuitBeforeWrite::stillRunning;
+}
+
 bool isDesktopTool(Tool tool)
 {
     switch (tool) {
@@ -102,18 +120,15 @@ QCoro::Task<> AppModel::apply(Tool tool, APIKey key, QString prefix)
 
     // MiniMax Code's identifier is looked up on the machine: once per apply.
     const std::optional<QString> bundle = Tools::bundleID(tool);
-    bool quit = false;
-    if (bundle && !AppControl::running(*bundle).isEmpty()) {
-        const bool ended = co_await AppControl::quit(*bundle, m_timings.quitPolling);
-        if (!self)
-            co_return;
-        if (!ended) {
-            finish(Banner::Kind::error,
-                   title + QStringLiteral(" 没有退出，请手动退出（⌘Q）后再点「应用」。"));
-            co_return;
-        }
-        quit = true;
+    const QuitBeforeWrite quitting = co_await quitBeforeWrite(bundle, m_timings.quitPolling);
+    if (!self)
+        co_return;
+    if (quitting == QuitBeforeWrite::stillRunning) {
+        finish(Banner::Kind::error,
+               title + QStringLiteral(" 没有退出，请手动退出（⌘Q）后再点「应用」。"));
+        co_return;
     }
+    const bool quit = quitting == QuitBeforeWrite::quit;
 
     try {
         m_writer->apply(tool, key.key, key.id >= 1 ? std::optional<qint64>(key.id) : std::nullopt,
@@ -158,17 +173,14 @@ QCoro::Task<> AppModel::restore(Tool tool)
     QPointer<AppModel> self(this);
     const QString title = Tools::title(tool);
     const std::optional<QString> bundle = Tools::bundleID(tool);
-    bool quit = false;
-    if (bundle && !AppControl::running(*bundle).isEmpty()) {
-        const bool ended = co_await AppControl::quit(*bundle, m_timings.quitPolling);
-        if (!self)
-            co_return;
-        if (!ended) {
-            show(Banner::Kind::error, title + QStringLiteral(" 没有退出，请手动退出后再恢复。"));
-            co_return;
-        }
-        quit = true;
+    const QuitBeforeWrite quitting = co_await quitBeforeWrite(bundle, m_timings.quitPolling);
+    if (!self)
+        co_return;
+    if (quitting == QuitBeforeWrite::stillRunning) {
+        show(Banner::Kind::error, title + QStringLiteral(" 没有退出，请手动退出后再恢复。"));
+        co_return;
     }
+    const bool quit = quitting == QuitBeforeWrite::quit;
 
     try {
         m_writer->restore(tool);

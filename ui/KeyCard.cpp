@@ -11,6 +11,7 @@
 #include "ui/Dot.h"
 #include "ui/Fonts.h"
 #include "ui/IconTile.h"
+#include "ui/KeyStatusLine.h"
 #include "ui/Palette.h"
 #include "ui/PrimaryButton.h"
 #include "ui/SecondaryButton.h"
@@ -64,19 +65,8 @@ KeyCard::KeyCard(AppModel &model, APIKey key, Tool tool, QWidget *parent)
     keyLine->addStretch(1);
     texts->addLayout(keyLine);
 
-    m_statusLine = new QWidget;
+    m_statusLine = new KeyStatusLine;
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    auto *status = new QHBoxLayout(m_statusLine);
-    status->setContentsMargins(0, 0, 0, 0);
-    status->setSpacing(10);
-    m_status = new TextLabel({}, 12, Palette::ok(), QFont::DemiBold);
-    m_status->setObjectName(QStringLiteral("statusText"));
-    m_quota = new TextLabel({}, 12, Palette::muted());
-    m_quota->setElideMode(Qt::ElideRight);
-    m_quota->setObjectName(QStringLiteral("quotaText"));
-    status->addWidget(m_status);
-    status->addWidget(m_quota);
-    status->addStretch(1);
     texts->addWidget(m_statusLine);
     row->addLayout(texts, 1);
 
@@ -128,9 +118,7 @@ void KeyCard::setKey(APIKey key)
     m_masked->setText(m_key.masked());
     // Pasted keys have no status of their own.
     m_statusLine->setVisible(m_key.id > 0);
-    m_status->setText(m_key.statusText());
-    m_status->setColor(m_key.isActive() ? Palette::ok() : Palette::danger());
-    m_quota->setText(m_key.quotaText());
+    m_statusLine->setKey(m_key);
     refresh();
 }
 

@@ -12,6 +12,7 @@
 
 class AppModel;
 class Card;
+class KeyStatusLine;
 class QLabel;
 class StyledButton;
 class TextLabel;
@@ -58,9 +59,7 @@ private:
     TextLabel *m_rate = nullptr;
     TextLabel *m_masked = nullptr;
     StyledButton *m_copyButton = nullptr;
-    QWidget *m_statusLine = nullptr;
-    TextLabel *m_status = nullptr;
-    TextLabel *m_quota = nullptr;
+    KeyStatusLine *m_statusLine = nullptr;
     QWidget *m_inUseBadge = nullptr;
     StyledButton *m_applyButton = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "engine/Desktop.h"
 #include "ui/Card.h"
 #include "ui/Fonts.h"
+#include "ui/KeyStatusLine.h"
 #include "ui/Palette.h"
 #include "ui/SecondaryButton.h"
 #include "ui/StyledButton.h"
@@ -67,17 +68,8 @@ KeyRow::KeyRow(AppModel &model, APIKey key, QWidget *parent)
     m_masked->setFont(Fonts::monospace(12.5));
     m_masked->setObjectName(QStringLiteral("maskedKey"));
     texts->addWidget(m_masked);
-    auto *status = new QHBoxLayout;
-    status->setSpacing(10);
-    m_status = new TextLabel({}, 12, Palette::ok(), QFont::DemiBold);
-    m_status->setObjectName(QStringLiteral("statusText"));
-    m_quota = new TextLabel({}, 12, Palette::muted());
-    m_quota->setElideMode(Qt::ElideRight);
-    m_quota->setObjectName(QStringLiteral("quotaText"));
-    status->addWidget(m_status);
-    status->addWidget(m_quota);
-    status->addStretch(1);
-    texts->addLayout(status);
+    m_statusLine = new KeyStatusLine;
+    texts->addWidget(m_statusLine);
     m_row->addLayout(texts, 1);
 
     // One chip per tool of the catalogue, shown while the key fits it.
@@ -115,9 +107,7 @@ void KeyRow::setKey(APIKey key)
     m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
     m_meta->setText(m_key.platformLabel() + QStringLiteral(" · ") + m_key.groupName);
     m_masked->setText(m_key.masked());
-    m_status->setText(m_key.statusText());
-    m_status->setColor(m_key.isActive() ? Palette::ok() : Palette::danger());
-    m_quota->setText(m_key.quotaText());
+    m_statusLine->setKey(m_key);
     refreshChips();
 }
 

@@ -7,6 +7,7 @@
 #include "account/APIKey.h"
 
 class AppModel;
+class KeyStatusLine;
 class QHBoxLayout;
 class StyledButton;
 class TextLabel;
@@ -34,8 +35,7 @@ private:
     TextLabel *m_name = nullptr;
     TextLabel *m_meta = nullptr;
     TextLabel *m_masked = nullptr;
-    TextLabel *m_status = nullptr;
-    TextLabel *m_quota = nullptr;
+    KeyStatusLine *m_statusLine = nullptr;
     QHBoxLayout *m_row = nullptr;
     QList<StyledButton *> m_chips;
     StyledButton *m_copyButton = nullptr;

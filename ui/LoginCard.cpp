@@ -30,6 +30,15 @@ InputField *field(const QString &title, bool secure, const QString &objectName)
     return input;
 }
 
+// What the card shows for a failed login step: the service's own message
+// where it gave one.
+QString failureText(const std::exception &error)
+{
+    if (const auto *apiError = dynamic_cast<const APIError *>(&error))
+        return apiError->errorDescription();
+    return QString::fromLocal8Bit(error.what());
+}
+
 // Spaces and tabs at both ends go; line breaks stay.
 QString stripBlanks(const QString &text)
 {
@@ -167,10 +176,8 @@ QCoro::Task<> LoginCard::runFirstStep(QString email, QString password)
             m_codeField->clear();
         }
         m_passwordField->clear();
-    } catch (const APIError &error) {
-        failure = error.errorDescription();
     } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
+        failure = failureText(error);
     }
     if (self)
         finish(failure);
@@ -185,10 +192,8 @@ QCoro::Task<> LoginCard::runCodeStep(QString tempToken, QString code, QString em
         if (!self)
             co_return;
         m_passwordField->clear();
-    } catch (const APIError &error) {
-        failure = error.errorDescription();
     } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
+        failure = failureText(error);
     }
     if (self)
         finish(failure);

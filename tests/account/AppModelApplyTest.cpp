@@ -49,19 +49,12 @@ int groupOf(Tool tool)
     return 0;
 }
 
-// Applies and fixture applications: bundles in the test's own application
-// folder whose executable is a small script; any still running at the end
-// are killed.
+// Applies, with the model fixture's applications for the desktop tools.
 class ApplyTest : public ModelTest
 {
 protected:
     void TearDown() override
     {
-        for (const QString &id : std::as_const(m_ids)) {
-            for (const RunningApplication &app : AppControl::running(id))
-                ::kill(static_cast<pid_t>(app.pid), SIGKILL);
-            EXPECT_TRUE(waitUntil([&] { return AppControl::running(id).isEmpty(); }));
-        }
         API::setTimeout(API::defaultTimeout);
         ModelTest::TearDown();
     }
@@ -70,27 +63,6 @@ protected:
     APIKey keyFor(Tool tool, const QString &name = QStringLiteral("我的密钥"))
     {
         return *APIKey::fromJson(service.addKey(name, groupOf(tool)));
-    }
-
-    // Installs "<name>.app" with the identifier, starts it and waits until it
-    // runs; `setup` are shell lines run first (a trap for TERM).
-    bool startApplication(const QString &name, const QString &id, const QByteArray &setup = {})
-    {
-        const QString contents = name + QStringLiteral(".app/Contents/");
-        apps.write(contents + QStringLiteral("Info.plist"),
-                   "<plist version=\"1.0\"><dict>\n<key>CFBundleIdentifier</key><string>" +
-                       id.toUtf8() + "</string>\n<key>CFBundleExecutable</key><string>" +
-                       name.toUtf8() + "</string>\n</dict></plist>\n");
-        const QString executable =
-            apps.write(contents + QStringLiteral("MacOS/") + name,
-                       "#!/bin/sh\n" + setup + ": > \"$0.ready\"\nwhile :; do sleep 0.05; done\n");
-        QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-        m_ids.append(id);
-        AppControl::launch(id);
-        const QString ready = executable + QStringLiteral(".ready");
-        return waitUntil(
-            [&] { return AppControl::running(id).size() == 1 && QFile::exists(ready); });
     }
 
     // Runs the apply to its end; notes the order of banner and busy changes.
@@ -115,9 +87,6 @@ protected:
     }
 
     QStringList m_events;
-
-private:
-    QStringList m_ids;
 };
 
 // The key check: refused keys and keys of the wrong group stop before

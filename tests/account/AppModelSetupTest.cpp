@@ -40,37 +40,6 @@ protected:
         logIn();
     }
 
-    void TearDown() override
-    {
-        for (const QString &id : std::as_const(m_ids)) {
-            for (const RunningApplication &app : AppControl::running(id))
-                ::kill(static_cast<pid_t>(app.pid), SIGKILL);
-            EXPECT_TRUE(waitUntil([&] { return AppControl::running(id).isEmpty(); }));
-        }
-        StandInModelTest::TearDown();
-    }
-
-    // Installs "<name>.app" in the test's application folder and starts it;
-    // `setup` are shell lines its executable runs first (a trap for TERM).
-    bool startApplication(const QString &name, const QString &id, const QByteArray &setup = {})
-    {
-        const QString contents = name + QStringLiteral(".app/Contents/");
-        apps.write(contents + QStringLiteral("Info.plist"),
-                   "<plist version=\"1.0\"><dict>\n<key>CFBundleIdentifier</key><string>" +
-                       id.toUtf8() + "</string>\n<key>CFBundleExecutable</key><string>" +
-                       name.toUtf8() + "</string>\n</dict></plist>\n");
-        const QString executable =
-            apps.write(contents + QStringLiteral("MacOS/") + name,
-                       "#!/bin/sh\n" + setup + ": > \"$0.ready\"\nwhile :; do sleep 0.05; done\n");
-        QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-        m_ids.append(id);
-        AppControl::launch(id);
-        const QString ready = executable + QStringLiteral(".ready");
-        return waitUntil(
-            [&] { return AppControl::running(id).size() == 1 && QFile::exists(ready); });
-    }
-
     // Which tools the setup left connected.
     QList<Tool> connectedTools() const
     {
@@ -81,8 +50,6 @@ protected:
         }
         return tools;
     }
-
-    QStringList m_ids;
 
     // A fresh model that loads the service's toolbox settings as they are now.
     void reloadSpecs()

@@ -4,9 +4,12 @@
 #include <functional>
 #include <memory>
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMutex>
 #include <QTimer>
 #include <QUrl>
@@ -15,7 +18,9 @@
 
 #include "account/API.h"
 #include "account/AppModel.h"
+#include "engine/AppControl.h"
 #include "engine/Platform.h"
+#include "tests/support/FixtureApplication.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserHomeTest.h"
 #include "tests/support/standin/StandInService.h"
@@ -158,6 +163,11 @@ protected:
 
     void TearDown() override
     {
+        for (const QString &id : std::as_const(m_applicationIDs)) {
+            for (const RunningApplication &app : AppControl::running(id))
+                ::kill(static_cast<pid_t>(app.pid), SIGKILL);
+            EXPECT_TRUE(waitUntil([&] { return AppControl::running(id).isEmpty(); }));
+        }
         m_model.reset();
         Platform::install(nullptr);
         API::setSite(std::nullopt);
@@ -180,6 +190,20 @@ protected:
         return *m_model;
     }
 
+    // Installs "<name>.app" with the identifier in the test's application
+    // folder, starts it and waits until it runs; `setup` are shell lines its
+    // executable runs first (a trap for TERM). It is killed at the end.
+    bool startApplication(const QString &name, const QString &id, const QByteArray &setup = {})
+    {
+        using namespace std::chrono_literals;
+        const QString executable = writeFixtureApplication(apps, name, id, setup, 50ms);
+        m_applicationIDs.append(id);
+        AppControl::launch(id);
+        const QString ready = executable + QStringLiteral(".ready");
+        return waitUntil(
+            [&] { return AppControl::running(id).size() == 1 && QFile::exists(ready); });
+    }
+
     AppModel &model() { return *m_model; }
     // The model goes away, as it may while its operations still wait.
     void dropModel() { m_model.reset(); }
@@ -190,4 +214,5 @@ protected:
 
 private:
     std::unique_ptr<AppModel> m_model;
+    QStringList m_applicationIDs;
 };

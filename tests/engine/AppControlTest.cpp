@@ -16,6 +16,7 @@
 
 #include "engine/Platform.h"
 
+#include "tests/support/FixtureApplication.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -141,15 +142,7 @@ protected:
     QString makeBundle(const QString &name, const QByteArray &setup = {})
     {
         const QString id = QStringLiteral("test.qorvex.") + uniqueSuffix();
-        const QString contents = name + QStringLiteral(".app/Contents/");
-        apps.write(contents + QStringLiteral("Info.plist"),
-                   "<plist version=\"1.0\"><dict>\n<key>CFBundleIdentifier</key><string>" +
-                       id.toUtf8() + "</string>\n<key>CFBundleExecutable</key><string>" +
-                       name.toUtf8() + "</string>\n</dict></plist>\n");
-        const QString executable =
-            apps.write(contents + QStringLiteral("MacOS/") + name,
-                       "#!/bin/sh\n" + setup + ": > \"$0.ready\"\nwhile :; do sleep 0.2; done\n");
-        makeExecutable(executable);
+        const QString executable = writeFixtureApplication(apps, name, id, setup, 200ms);
         ids.append(id);
         ready.insert(id, executable + QStringLiteral(".ready"));
         return id;

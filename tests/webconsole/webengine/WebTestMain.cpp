@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestProcess.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
 #include "ui/Fonts.h"
 
@@ -93,21 +93,13 @@ void WebTest::click(QWebEngineView *view, const QString &elementID)
 }
 
 // A widget application with the web engine's GL sharing and the window's
-// font, a fresh home, and
-// the stand-in as the site: QORVEX_SITE is set before anything reads SITE.
+// font, a fresh home, and the stand-in as the site: QORVEX_SITE is set
+// before anything reads SITE.
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    if (!home.isValid())
+    const TestProcess process(TestProcess::Platform::offscreenUnlessSet);
+    if (!process.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("TMPDIR", home.path().toLocal8Bit());
-    qunsetenv("QORVEX_SNAPSHOT");
-    for (const char *proxy :
-         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-        qunsetenv(proxy);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
