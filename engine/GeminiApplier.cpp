@@ -1,7 +1,6 @@
 #include "engine/Writer.h"
 
 #include "engine/EnvFile.h"
-#include "engine/FileError.h"
 
 void Writer::applyGemini(const QString &key, const QStringList &models, const QString &base)
 {
@@ -14,9 +13,6 @@ void Writer::applyGemini(const QString &key, const QStringList &models, const QS
               QStringLiteral("live"), QStringLiteral("embedding")},
              {QStringLiteral("gemini-3.8-flash")});
 
-    // An empty key would read back as a connected tool without a key.
-    if (key.isEmpty())
-        throw FileError(QStringLiteral("密钥为空，未修改任何文件"));
     requireFits(EnvFile::canHold(key), QStringLiteral("密钥"), geminiEnv());
     requireFits(EnvFile::canHold(base), QStringLiteral("API 地址"), geminiEnv());
     requireFits(EnvFile::canHold(chosen.constFirst()), QStringLiteral("模型名称"), geminiEnv());

@@ -1,6 +1,5 @@
 #include "engine/Writer.h"
 
-#include "engine/FileError.h"
 #include "engine/Toml.h"
 
 void Writer::applyGrok(const QString &key, const QStringList &models, const QString &base)
@@ -12,9 +11,6 @@ void Writer::applyGrok(const QString &key, const QStringList &models, const QStr
         {QStringLiteral("imagine"), QStringLiteral("image"), QStringLiteral("video")},
         {QStringLiteral("grok-4.7"), QStringLiteral("grok-4.5"), QStringLiteral("grok-build-0.1")});
 
-    // An empty key would read back as a connected tool without a key.
-    if (key.isEmpty())
-        throw FileError(QStringLiteral("密钥为空，未修改任何文件"));
     // Comments have no escapes: an address that would end the line is refused.
     requireFits(Toml::canHoldInComment(base), QStringLiteral("API 地址"), grokConfig());
     requireFits(Toml::canHoldInComment(SITE()), QStringLiteral("网站地址"), grokConfig());

@@ -10,6 +10,7 @@
 #include "engine/Format.h"
 #include "engine/Settings.h"
 #include "engine/ShellEnvHit.h"
+#include "engine/WriteAccess.h"
 
 namespace {
 
@@ -100,7 +101,12 @@ QList<ShellEnvHit> Writer::shellEnvHits() const
 
 int Writer::commentOutShellEnv()
 {
-    const QString ts = timestamp();
+    struct Change
+    {
+        QString file;
+        QStringList lines;
+    };
+    QList<Change> changes;
     int count = 0;
     for (const QString &name : rcFiles()) {
         const QString file = path(name);
@@ -117,11 +123,20 @@ int Writer::commentOutShellEnv()
         }
         if (changed == 0)
             continue;
+        changes.append({file, lines});
+        count += changed;
+    }
+    // A start-up file the user may not write stops the fix before any file
+    // is backed up or changed.
+    for (const Change &change : changes)
+        WriteAccess::require(change.file);
+
+    const QString ts = timestamp();
+    for (const Change &change : changes) {
         // An existing backup of the same name is kept: the backup takes the
         // next free name.
-        backUp(file, file + QStringLiteral(".bak.") + ts);
-        writeAtomically(lines.join(u'\n').toUtf8(), file);
-        count += changed;
+        backUp(change.file, change.file + QStringLiteral(".bak.") + ts);
+        writeAtomically(change.lines.join(u'\n').toUtf8(), change.file);
     }
     return count;
 }

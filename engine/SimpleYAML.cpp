@@ -21,13 +21,18 @@ bool isBlankLine(QStringView line)
     return LineText::trim(line.endsWith(u'\r') ? line.chopped(1) : line).isEmpty();
 }
 
+// How a key's line is found: YamlLine::keyAt when reading, keyLineAt when
+// the line is to be replaced.
+using KeyLine = std::optional<qsizetype> (*)(QStringView, qsizetype, QStringView);
+
 // The top-level key's block: its line (the key and ":" at the first column),
 // then every line up to the next one that is neither blank, indented nor a
 // comment.
-std::optional<Range> topRange(const QStringList &lines, const QString &key)
+std::optional<Range> topRange(const QStringList &lines, const QString &key,
+                              KeyLine keyLine = YamlLine::keyAt)
 {
     for (qsizetype start = 0; start < lines.size(); ++start) {
-        const auto value = YamlLine::keyAt(lines[start], 0, key);
+        const auto value = keyLine(lines[start], 0, key);
         if (!value)
             continue;
         qsizetype end = start + 1;
@@ -56,11 +61,12 @@ qsizetype childIndent(const QStringList &lines, Range parent)
 // children's indentation, and the lines after it up to the first line that
 // is neither blank, a comment nor indented deeper, without the blank lines and
 // comments at its end.
-std::optional<Range> childRange(const QStringList &lines, Range parent, const QString &child)
+std::optional<Range> childRange(const QStringList &lines, Range parent, const QString &child,
+                                KeyLine keyLine = YamlLine::keyAt)
 {
     const qsizetype indent = childIndent(lines, parent);
     for (qsizetype i = parent.begin + 1; i < parent.end; ++i) {
-        const auto value = YamlLine::keyAt(lines[i], indent, child);
+        const auto value = keyLine(lines[i], indent, child);
         if (!value)
             continue;
         // A comment, even at the first column, does not end the block, nor
@@ -141,7 +147,7 @@ QString setChild(const QString &text, const QString &parent, const QString &chil
                  const QStringList &lines)
 {
     QStringList all = editableLines(text);
-    auto parentRange = topRange(all, parent);
+    auto parentRange = topRange(all, parent, YamlLine::keyLineAt);
     if (!parentRange) {
         all.append(parent + u':');
         all.append(lines);
@@ -169,7 +175,7 @@ QString setChild(const QString &text, const QString &parent, const QString &chil
     }
     const QStringList block = reindented(lines, childIndent(all, *parentRange));
 
-    if (const auto found = childRange(all, *parentRange, child)) {
+    if (const auto found = childRange(all, *parentRange, child, YamlLine::keyLineAt)) {
         all.remove(found->begin, found->end - found->begin);
         for (qsizetype i = 0; i < block.size(); ++i)
             all.insert(found->begin + i, block[i]);
@@ -193,7 +199,7 @@ QString setScalar(const QString &text, const QString &key, const QString &value)
     QStringList all = editableLines(text);
     const QString line = key + QStringLiteral(": ") + value;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (YamlLine::keyAt(all[i], 0, key)) {
+        if (YamlLine::keyLineAt(all[i], 0, key)) {
             all[i] = line;
             YamlLine::dropContinuation(all, i, all.size(), 0);
             return LineText::joined(all);

@@ -13,6 +13,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/FileError.h"
 #include "engine/Format.h"
+#include "engine/WriteAccess.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ QByteArray readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
-}
-
-QByteArray jsonBytes(const QJsonObject &object)
-{
-    // QJsonObject keeps its members sorted and never escapes "/".
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
 // Whether anything, even a dangling link, has the name.
@@ -201,8 +196,15 @@ QString Writer::readText(const QString &path) const
     return text;
 }
 
+QByteArray Writer::jsonBytes(const QJsonObject &object)
+{
+    // QJsonObject keeps its members sorted and never escapes "/".
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
 void Writer::prepare(const QString &path)
 {
+    WriteAccess::require(path);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw FileError(QStringLiteral("无法创建文件夹 ") + folder);
@@ -360,6 +362,9 @@ AtomicFile Writer::stageRecords(const ApplyRecords &records) const
 ApplyRecord Writer::apply(Tool tool, const QString &key, std::optional<qint64> keyID,
                           const QStringList &models, const QString &base)
 {
+    // An empty key would read back as a connected tool without a key.
+    if (key.isEmpty())
+        throw FileError(QStringLiteral("密钥为空，未修改任何文件"));
     const QString b = normalizeBase(base).value_or(SITE());
     m_current = ApplyRecord{timestamp(), {}, {}, keyID, maskKey(key), b};
     m_staged.clear();
@@ -418,6 +423,27 @@ void Writer::restore(Tool tool)
         return;
     const ApplyRecord record = *found;
 
+    using Action = StateRestore::Action;
+    const StateRestore state =
+        tool == Tool::claudeCode ? claudeStateRestore(record) : StateRestore{};
+    const bool ownRoad = state.action != Action::asRecorded;
+    const auto isState = [&](const QString &path) {
+        return ownRoad && (path == ccState() || path == AtomicFile::finalTarget(ccState()));
+    };
+
+    // A file the user may not write stops the restore before anything
+    // changes, as does any file that cannot be read or written whole.
+    for (auto it = record.backups.cbegin(); it != record.backups.cend(); ++it) {
+        if (!isState(it.key()) && QFileInfo::exists(it.value()))
+            WriteAccess::require(it.key());
+    }
+    for (const QString &created : record.created) {
+        if (!isState(created))
+            WriteAccess::require(created);
+    }
+    if (state.action == Action::write || state.action == Action::remove)
+        WriteAccess::require(ccState());
+
     // Every file, the records file too, is first written whole beside its
     // target, so a full disk fails the restore before any file changes; each
     // then replaces its file in one step, so an interruption leaves either
@@ -427,7 +453,7 @@ void Writer::restore(Tool tool)
     for (auto it = record.backups.cbegin(); it != record.backups.cend(); ++it) {
         const QString &backup = it.value();
         QFile source(backup);
-        if (!source.exists())
+        if (isState(it.key()) || !source.exists())
             continue;
         QByteArray bytes;
         if (source.open(QIODevice::ReadOnly))
@@ -437,12 +463,19 @@ void Writer::restore(Tool tool)
                             source.errorString());
         restored.emplace_back(it.key(), bytes, source.permissions());
     }
+    // The state file keeps its permission and the form the apply wrote it in.
+    if (state.action == Action::write)
+        restored.emplace_back(ccState(), state.bytes);
     records.remove(Tools::rawValue(tool));
     AtomicFile recordsWithout = stageRecords(records);
     for (AtomicFile &file : restored)
         file.commit();
-    for (const QString &created : record.created)
-        QFile::remove(created);
+    for (const QString &created : record.created) {
+        if (!isState(created))
+            QFile::remove(created);
+    }
+    if (state.action == Action::remove)
+        QFile::remove(AtomicFile::finalTarget(ccState()));
     recordsWithout.commit();
 }
 

@@ -126,6 +126,23 @@ private:
         AtomicFile file;
     };
 
+    // What a restore does to Claude Code's state file, which the tool keeps
+    // writing after an apply.
+    struct StateRestore
+    {
+        enum class Action
+        {
+            asRecorded, // as every other file: backup copied back, or removed
+            leave,      // nothing of the apply is left in it to take back
+            write,      // the bytes replace the file
+            remove,
+        };
+        Action action = Action::asRecorded;
+        QByteArray bytes;
+    };
+
+    // Sorted, indented JSON plus a newline.
+    static QByteArray jsonBytes(const QJsonObject &object);
     QString path(const QString &relative) const;
     // Through a temporary file and a rename; with permissions, the file has
     // them from its first byte. During an apply the rename waits for
@@ -146,6 +163,10 @@ private:
     void requireFits(bool fits, const QString &what, const QString &path) const;
 
     void applyClaudeCode(const QString &key, const QStringList &models, const QString &base);
+    // Unchanged since the apply, the state file is restored as recorded;
+    // changed, it keeps what the tool wrote and only the onboarding flag goes
+    // back to its earlier value.
+    StateRestore claudeStateRestore(const ApplyRecord &record) const;
     void applyClaudeDesktop(const QString &key, const QStringList &models, const QString &base);
     void applyCodex(const QString &key, const QStringList &models, const QString &base);
     void applyGemini(const QString &key, const QStringList &models, const QString &base);

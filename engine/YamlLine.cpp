@@ -125,6 +125,18 @@ std::optional<qsizetype> keyAt(QStringView line, qsizetype indent, QStringView k
     return value;
 }
 
+std::optional<qsizetype> keyLineAt(QStringView line, qsizetype indent, QStringView key)
+{
+    if (const auto value = keyAt(line, indent, key))
+        return value;
+    if (indentOf(line) != indent || isMappingEntry(line))
+        return std::nullopt;
+    const QStringView rest = line.sliced(indent);
+    if (!rest.startsWith(key) || rest.size() <= key.size() || rest[key.size()] != u':')
+        return std::nullopt;
+    return indent + key.size() + 1;
+}
+
 QString valueOf(QStringView rest)
 {
     const QString t = LineText::trim(withoutCarriageReturn(rest));

@@ -28,6 +28,12 @@ bool isMappingEntry(QStringView line);
 // indentation ("key:" then the end of the line, a blank or a comment);
 // nothing otherwise.
 std::optional<qsizetype> keyAt(QStringView line, qsizetype indent, QStringView key);
+// As keyAt, and also for "key:" glued to a value ("key:x"): a YAML reader
+// takes that line as one plain word, where an editor that writes the key
+// must replace it rather than add a second line of the key. A line that is
+// a mapping entry of its own ("key:x: 1" sets the key "key:x") is not the
+// key's.
+std::optional<qsizetype> keyLineAt(QStringView line, qsizetype indent, QStringView key);
 // The value text after a key's ":", trimmed, without a trailing comment; a
 // "#" inside quotes or not preceded by a blank is part of the value.
 QString valueOf(QStringView rest);

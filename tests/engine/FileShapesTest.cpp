@@ -133,6 +133,8 @@ TEST(FileShapes, ApplyWorksWholeOrFailsUntouched)
                 relax();
                 continue;
             }
+            // A file its owner made read-only is never replaced.
+            EXPECT_NE(shape, Shape::readOnlyFile) << what;
             if (shape == Shape::linkElsewhere || shape == Shape::danglingLink) {
                 // Written through the link, which stays a link; a dangling
                 // link's target is noted as created.

@@ -2,6 +2,7 @@
 
 #include "engine/FileError.h"
 #include "engine/ToolStatus.h"
+#include "tests/support/RealisticHome.h"
 
 namespace {
 
@@ -51,18 +52,25 @@ TEST_F(HostileValues, KeyNeverAddsALine)
                            QStringLiteral("qwenCode")}));
 }
 
-// An empty key would read back as a connected tool without a key: the tools
-// whose files cannot carry one refuse it before any file is touched.
+// An empty key would read back as a connected tool without a key, or give
+// a configuration that cannot work: every tool refuses it with the same text
+// before any file is touched.
 TEST_F(HostileValues, EmptyKeyIsRefused)
 {
-    for (const Tool tool :
-         {Tool::geminiCli, Tool::grokBuild, Tool::deepseekHarness, Tool::minimaxCode}) {
+    RealisticHome::writeTo(home.path());
+    for (const Tool tool : Tools::allCases) {
         SCOPED_TRACE(Tools::rawValue(tool).toStdString());
         const Tree before = tree();
-        EXPECT_THROW(writer.apply(tool, QString(), 1, {}), FileError);
+        const ToolStatus status = writer.status(tool);
+        try {
+            writer.apply(tool, QString(), 1, {});
+            ADD_FAILURE() << "the empty key was applied";
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("密钥为空，未修改任何文件"));
+        }
         EXPECT_EQ(tree(), before);
         EXPECT_FALSE(writer.hasBackup(tool));
-        EXPECT_EQ(writer.status(tool), ToolStatus());
+        EXPECT_EQ(writer.status(tool), status);
     }
 }
 

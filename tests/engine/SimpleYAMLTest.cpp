@@ -49,6 +49,10 @@ TEST(SimpleYAMLSetChild, Cases)
         {"children at three spaces", "custom_provider:\n   qorvex:\n",
          "custom_provider:\n   qorvex:\n     apiKey: k\n"},
         // Found by fuzzing: a line indented by a tab is no child.
+        {"parent glued to an empty mapping", "custom_provider:{}\nb: 2\n",
+         "custom_provider:\n  qorvex:\n    apiKey: k\nb: 2\n"},
+        {"our child glued to a value", "custom_provider:\n  other: 1\n  qorvex:x\n",
+         "custom_provider:\n  other: 1\n  qorvex:\n    apiKey: k\n"},
         {"parent's line indented by a tab", "custom_provider:\n\tx\n",
          "custom_provider:\n\tx\n  qorvex:\n    apiKey: k\n"},
         {"indented parent is not top-level", "x:\n  custom_provider:\n    qorvex: 1\n",
@@ -86,6 +90,8 @@ TEST(SimpleYAMLSetScalar, Cases)
          "a: 1\ndefaultModel: \"m\"\nb: 2\ndefaultModel: x\n"},
         {"p:\n  defaultModel: keep\n\n", "p:\n  defaultModel: keep\ndefaultModel: \"m\"\n"},
         {"defaultModelX: 1\n", "defaultModelX: 1\ndefaultModel: \"m\"\n"},
+        {"defaultModel:x\nb: 2\n", "defaultModel: \"m\"\nb: 2\n"},
+        {"defaultModel:x: 1\n", "defaultModel:x: 1\ndefaultModel: \"m\"\n"},
     };
     for (const auto &[text, expected] : cases) {
         EXPECT_EQ(SimpleYAML::setScalar(QString::fromUtf8(text), key, value),
@@ -218,6 +224,18 @@ TEST(SimpleYAMLSetChild, HandWrittenFiles)
          "custom_provider:\n  qorvex:\n#    apiKey: older\n    apiKey: old\n  other: 1\n",
          "custom_provider:\n  qorvex:\n    options:\n      baseURL: https://relay.example\n      "
          "apiKey: qx-new\n  other: 1\ndefaultModel: \"custom_provider:qorvex/MiniMax-M3\"\n"},
+        // A YAML reader takes "key:x" as one word: the editor writes the key
+        // over it rather than after it.
+        {"parent glued to its value", "custom_provider:x\n",
+         "custom_provider:\n  qorvex:\n    options:\n      baseURL: https://relay.example\n      "
+         "apiKey: qx-new\ndefaultModel: \"custom_provider:qorvex/MiniMax-M3\"\n"},
+        {"default model glued to its value", "defaultModel:MiniMax-M2.5\n",
+         "defaultModel: \"custom_provider:qorvex/MiniMax-M3\"\ncustom_provider:\n  qorvex:\n    "
+         "options:\n      baseURL: https://relay.example\n      apiKey: qx-new\n"},
+        {"a key that only begins with the parent and a colon", "custom_provider:x: 1\n",
+         "custom_provider:x: 1\ncustom_provider:\n  qorvex:\n    options:\n      baseURL: "
+         "https://relay.example\n      apiKey: qx-new\ndefaultModel: "
+         "\"custom_provider:qorvex/MiniMax-M3\"\n"},
         {"our block holding a list at its column",
          "custom_provider:\n  qorvex:\n  - a\n  other: 1\n",
          "custom_provider:\n  qorvex:\n    options:\n      baseURL: https://relay.example\n      "
