@@ -196,6 +196,52 @@ TEST(WebContainer, SlowLoadStopsAtTimeout)
     EXPECT_TRUE(WebTest::waitFor([&] { return !state.loading(); }));
 }
 
+// The messages of the web engine's "js" logging category that reach the
+// application's output while it lives.
+class ConsoleOutput
+{
+public:
+    ConsoleOutput() { s_previous = qInstallMessageHandler(&ConsoleOutput::record); }
+    ~ConsoleOutput() { qInstallMessageHandler(s_previous); }
+    Q_DISABLE_COPY_MOVE(ConsoleOutput)
+
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && qstrcmp(context.category, "js") == 0)
+            s_lines.append(text);
+        else
+            s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+// A page's console lines never reach the application's output, where a plain
+// web page of the same profile does write them.
+TEST(WebContainer, PageConsoleStaysOutOfTheOutput)
+{
+    const ConsoleOutput output;
+    Container console(QStringLiteral("/web/console"));
+    ASSERT_TRUE(console.loaded);
+    ASSERT_TRUE(
+        evaluate(console.page(), QStringLiteral("window.consoleWritten === true")).toBool());
+
+    // The lines of the plain page arrive well after any of the first page's.
+    QWebEnginePage plain(console.page()->profile());
+    plain.load(QUrl(WebTest::site().url() + QStringLiteral("/web/console")));
+    ASSERT_TRUE(WebTest::waitFor(
+        [&] { return output.lines().contains(QStringLiteral("page console: error line")); }));
+    QTest::qWait(200);
+    const QStringList lines = output.lines();
+    EXPECT_EQ(lines.count(QStringLiteral("page console: error line")), 1)
+        << lines.join(u'|').toStdString();
+    EXPECT_LE(lines.size(), 3) << lines.join(u'|').toStdString();
+}
+
 // Answers the next modal message box by clicking the named button, and
 // records its text and the titles of its buttons in order.
 struct BoxAnswer
