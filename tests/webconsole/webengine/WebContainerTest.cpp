@@ -220,8 +220,7 @@ private:
     static inline QStringList s_lines;
 };
 
-// A page's console lines never reach the application's output, where a plain
-// web page of the same profile does write them.
+// A page's console lines never reach the application's output.
 TEST(WebContainer, PageConsoleStaysOutOfTheOutput)
 {
     const ConsoleOutput output;
@@ -230,16 +229,16 @@ TEST(WebContainer, PageConsoleStaysOutOfTheOutput)
     ASSERT_TRUE(
         evaluate(console.page(), QStringLiteral("window.consoleWritten === true")).toBool());
 
-    // The lines of the plain page arrive well after any of the first page's.
+    QTest::qWait(300);
+    EXPECT_EQ(output.lines().join(u'|').toStdString(), "");
+
+    // The same page in a plain web page does write them: what is recorded
+    // above would have shown them.
     QWebEnginePage plain(console.page()->profile());
     plain.load(QUrl(WebTest::site().url() + QStringLiteral("/web/console")));
-    ASSERT_TRUE(WebTest::waitFor(
+    ASSERT_TRUE(WebTest::waitForLoad(&plain));
+    EXPECT_TRUE(WebTest::waitFor(
         [&] { return output.lines().contains(QStringLiteral("page console: error line")); }));
-    QTest::qWait(200);
-    const QStringList lines = output.lines();
-    EXPECT_EQ(lines.count(QStringLiteral("page console: error line")), 1)
-        << lines.join(u'|').toStdString();
-    EXPECT_LE(lines.size(), 3) << lines.join(u'|').toStdString();
 }
 
 // Answers the next modal message box by clicking the named button, and
