@@ -1,10 +1,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include "account/Session.h"
 #include "devmodes/SelfTestFixtures.h"
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
+#include "engine/Settings.h"
 #include "webconsole/LoginBridge.h"
 
 using namespace SelfTestFixtures;
@@ -44,7 +46,7 @@ void webLogin(SelfTestHarness &t, SelfTestState &)
 
     const Session s1{token, QStringLiteral("rt-hidden"), exampleEmail};
     const QJsonObject user{{QStringLiteral("id"), 1}, {QStringLiteral("email"), exampleEmail}};
-    const QString j1 = authBootstrapScript(s1, user);
+    const QString j1 = authBootstrapScript(s1, user, QUrl(SITE()));
     t.check(j1.contains(QStringLiteral("localStorage.setItem('auth_token'")) &&
                 j1.contains(QString::number(expiryMillis)),
             QStringLiteral("写入网站登录令牌和过期时间"));
@@ -53,7 +55,7 @@ void webLogin(SelfTestHarness &t, SelfTestState &)
             QStringLiteral("不把 refresh token 交给网页"));
 
     const Session s2{QStringLiteral("a\"b'c</script>"), QString(), QString()};
-    const QString j2 = authBootstrapScript(s2, std::nullopt);
+    const QString j2 = authBootstrapScript(s2, std::nullopt, QUrl(SITE()));
     t.check(j2.contains(QStringLiteral("\"a\\\"b'c<\\/script>\"")),
             QStringLiteral("令牌里的特殊字符被正确转义"));
 }

@@ -63,7 +63,24 @@ QString js(const QString &text)
     return QString::fromUtf8(escapeSolidus(array.sliced(1, array.size() - 2)));
 }
 
-QString authBootstrapScript(const Session &session, const std::optional<QJsonObject> &user)
+QString webOrigin(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QStringLiteral("http")    ? 80
+                            : scheme == QStringLiteral("https") ? 443
+                                                                : -1;
+    if (!url.isValid() || defaultPort < 0 || url.host().isEmpty())
+        return {};
+    QString host = url.host(QUrl::FullyEncoded);
+    if (host.contains(u':'))
+        host = u'[' + host + u']';
+    const int port = url.port(defaultPort);
+    return scheme + QStringLiteral("://") + host +
+           (port == defaultPort ? QString() : u':' + QString::number(port));
+}
+
+QString authBootstrapScript(const Session &session, const std::optional<QJsonObject> &user,
+                            const QUrl &site)
 {
     const qint64 expiry = jwtExpiryMillis(session.accessToken)
                               .value_or(QDateTime::currentMSecsSinceEpoch() + 3'600'000);
@@ -71,6 +88,9 @@ QString authBootstrapScript(const Session &session, const std::optional<QJsonObj
     const QString userLiteral = js(userText(user));
     const QStringList lines{
         QStringLiteral("(function(){try{"),
+        // An empty origin never matches: an opaque document's origin is "null".
+        QStringLiteral("  if(location.origin!==") + js(webOrigin(site)) +
+            QStringLiteral(")return;"),
         QStringLiteral("  var k='qorvex_toolbox_token';"),
         QStringLiteral("  if(localStorage.getItem(k)!==") + token +
             QStringLiteral("||!localStorage.getItem('auth_token')){"),

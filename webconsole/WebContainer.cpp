@@ -27,8 +27,11 @@ WebContainer::WebContainer(const QUrl &url, const std::optional<Session> &sessio
     if (session) {
         QWebEngineScript bridge;
         bridge.setName(bridgeScriptName());
-        bridge.setSourceCode(authBootstrapScript(*session, user));
+        // The script stays with the page wherever it goes; it checks the
+        // document's origin itself before it writes.
+        bridge.setSourceCode(authBootstrapScript(*session, user, m_coordinator->site()));
         bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        // Frames never get the login, not even the site's own.
         bridge.setRunsOnSubFrames(false);
         bridge.setWorldId(QWebEngineScript::MainWorld);
         m_coordinator->scripts().insert(bridge);

@@ -15,9 +15,9 @@ class QWebEngineView;
 class WebState;
 
 // Makes and hosts the web view of one page: the shared persistent profile,
-// the login bridge script for a session, the coordinator as its page, and the
-// first load. Everything is fixed at creation; another page or another token
-// makes another container.
+// the login bridge script for a session (written only into documents of the
+// site's origin), the coordinator as its page, and the first load. Everything is fixed at creation;
+// another page or another token makes another container.
 class WebContainer final : public QWidget
 {
     Q_OBJECT

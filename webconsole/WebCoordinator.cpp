@@ -174,3 +174,7 @@ bool WebCoordinator::javaScriptConfirm(const QUrl &, const QString &message)
     box.exec();
     return box.clickedButton() == confirm;
 }
+
+void WebCoordinator::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                              const QString &)
+{}

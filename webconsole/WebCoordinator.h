@@ -16,8 +16,9 @@ class WebState;
 // the window (WebPolicy), answers new-window requests without ever making a
 // second view, reports loading, history and title into the view's WebState,
 // calls onFinish when a payment result or the orders have loaded, shows the
-// page's alerts and confirmations as modal message boxes, and stops a load
-// that takes longer than the load time-out.
+// page's alerts and confirmations as modal message boxes, stops a load that
+// takes longer than the load time-out, and keeps the page's console messages
+// out of the application's output.
 class WebCoordinator final : public QWebEnginePage
 {
     Q_OBJECT
@@ -51,6 +52,10 @@ protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
+    // Dropped: any page could otherwise write lines into the application's
+    // output.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int lineNumber, const QString &sourceID) override;
 
 private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);

@@ -1,9 +1,12 @@
 #include "webconsole/LoginBridge.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +63,52 @@ TEST(JsLiteral, Escaping)
               QStringLiteral("a\nb\tc") + QChar(0x01));
 }
 
-// The ten lines, byte for byte, with the token three times as one literal.
+// The origin as a browser writes it: scheme and host in lower case, the host
+// in ASCII form and IPv6 in brackets, the port only when not the default.
+// No web origin for other schemes or without a host.
+TEST(WebOrigin, AsTheBrowserWritesIt)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"http://127.0.0.1:8080/purchase?x=1#y", "http://127.0.0.1:8080"},
+        {"http://localhost:8080", "http://localhost:8080"},
+        {"HTTPS://Example.COM/", "https://example.com"},
+        {"https://example.com:443/a", "https://example.com"},
+        {"http://example.com:80", "http://example.com"},
+        {"http://example.com:443", "http://example.com:443"},
+        {"https://user:pw@example.com:8443/", "https://example.com:8443"},
+        {"http://[::1]:9000/", "http://[::1]:9000"},
+        {"https://bücher.example/", "https://xn--bcher-kva.example"},
+        {"file:///etc/passwd", ""},
+        {"data:text/html,x", ""},
+        {"about:blank", ""},
+        {"http:///path-only", ""},
+        {"", ""},
+    };
+    for (const auto &[address, origin] : cases)
+        EXPECT_EQ(webOrigin(QUrl(QString::fromUtf8(address))), QString::fromUtf8(origin))
+            << address;
+}
+
+// The guard is the first statement, with the site's origin as a literal;
+// without a web origin it compares with the empty literal, which no
+// document's origin equals.
+TEST(AuthBootstrapScript, GuardNamesTheSiteOrigin)
+{
+    const Session session{QStringLiteral("t"), QString(), QString()};
+    const auto guardOf = [&](const QString &site) {
+        return authBootstrapScript(session, std::nullopt, QUrl(site)).split(u'\n').value(1);
+    };
+    EXPECT_EQ(guardOf(QStringLiteral("http://127.0.0.1:8080/")),
+              QStringLiteral(R"(  if(location.origin!=="http:\/\/127.0.0.1:8080")return;)"));
+    EXPECT_EQ(guardOf(QStringLiteral("https://Site.example:443/api")),
+              QStringLiteral(R"(  if(location.origin!=="https:\/\/site.example")return;)"));
+    for (const char *noOrigin : {"", "not a url", "file:///tmp/site", "data:text/html,x"})
+        EXPECT_EQ(guardOf(QString::fromUtf8(noOrigin)),
+                  QStringLiteral(R"(  if(location.origin!=="")return;)"))
+            << noOrigin;
+}
+
+// The eleven lines, byte for byte, with the token three times as one literal.
 TEST(AuthBootstrapScript, ExactLines)
 {
     const QString token = tokenWithPayload(R"({"exp":1700000000})");
@@ -70,6 +118,7 @@ TEST(AuthBootstrapScript, ExactLines)
     const QString t = u'"' + token + u'"';
     const QString expected =
         QStringLiteral("(function(){try{\n"
+                       "  if(location.origin!==\"https:\\/\\/site.example:8443\")return;\n"
                        "  var k='qorvex_toolbox_token';\n"
                        "  if(localStorage.getItem(k)!==") +
         t +
@@ -87,7 +136,8 @@ TEST(AuthBootstrapScript, ExactLines)
         QStringLiteral(");\n"
                        "  }\n"
                        "}catch(e){}})();");
-    const QString script = authBootstrapScript(session, user);
+    const QString script =
+        authBootstrapScript(session, user, QUrl(QStringLiteral("https://site.example:8443/")));
     EXPECT_EQ(script, expected);
     EXPECT_FALSE(script.contains(QStringLiteral("refresh-secret")));
     EXPECT_EQ(script.count(t), 3);
@@ -99,7 +149,8 @@ TEST(AuthBootstrapScript, HostileTokenAndFallbacks)
 {
     const QString token = QStringLiteral("ab\"c'd</script><script>alert(1)//");
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    const QString script = authBootstrapScript(Session{token, QString(), QString()}, std::nullopt);
+    const QString script = authBootstrapScript(Session{token, QString(), QString()}, std::nullopt,
+                                               QUrl(QStringLiteral("http://127.0.0.1:1")));
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
     EXPECT_FALSE(script.contains(token));
@@ -107,9 +158,9 @@ TEST(AuthBootstrapScript, HostileTokenAndFallbacks)
     EXPECT_EQ(script.count(QStringLiteral(R"("ab\"c'd<\/script><script>alert(1)\/\/")")), 3);
 
     const QStringList lines = script.split(u'\n');
-    ASSERT_EQ(lines.size(), 10);
-    EXPECT_EQ(lines[4], QStringLiteral(R"(    localStorage.setItem('auth_user',"{}");)"));
-    const QString expiryLine = lines[6];
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[5], QStringLiteral(R"(    localStorage.setItem('auth_user',"{}");)"));
+    const QString expiryLine = lines[7];
     const QString prefix = QStringLiteral("    localStorage.setItem('token_expires_at','");
     ASSERT_TRUE(expiryLine.startsWith(prefix) && expiryLine.endsWith(QStringLiteral("');")));
     const qint64 expiry =

@@ -18,6 +18,7 @@
 
 #include "engine/Settings.h"
 #include "tests/support/standin/StandInDemoData.h"
+#include "tests/support/standin/StandInRoadPages.h"
 #include "tests/support/standin/StandInWebPages.h"
 
 namespace {
@@ -246,6 +247,8 @@ StandInService::Reply StandInService::route(const Request &request)
         return Reply::raw(404, "Not Found", "text/plain");
     }
     if (std::optional<Reply> page = standInWebPage(request))
+        return *page;
+    if (std::optional<Reply> page = standInRoadPage(request))
         return *page;
     return Reply::raw(404, "Not Found", "text/plain");
 }

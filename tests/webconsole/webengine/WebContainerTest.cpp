@@ -196,6 +196,51 @@ TEST(WebContainer, SlowLoadStopsAtTimeout)
     EXPECT_TRUE(WebTest::waitFor([&] { return !state.loading(); }));
 }
 
+// The messages of the web engine's "js" logging category that reach the
+// application's output while it lives.
+class ConsoleOutput
+{
+public:
+    ConsoleOutput() { s_previous = qInstallMessageHandler(&ConsoleOutput::record); }
+    ~ConsoleOutput() { qInstallMessageHandler(s_previous); }
+    Q_DISABLE_COPY_MOVE(ConsoleOutput)
+
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && qstrcmp(context.category, "js") == 0)
+            s_lines.append(text);
+        else
+            s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+// A page's console lines never reach the application's output.
+TEST(WebContainer, PageConsoleStaysOutOfTheOutput)
+{
+    const ConsoleOutput output;
+    Container console(QStringLiteral("/web/console"));
+    ASSERT_TRUE(console.loaded);
+    ASSERT_TRUE(
+        evaluate(console.page(), QStringLiteral("window.consoleWritten === true")).toBool());
+
+    QTest::qWait(300);
+    EXPECT_EQ(output.lines().join(u'|').toStdString(), "");
+
+    // The same page in a plain web page does write them: what is recorded
+    // above would have shown them.
+    QWebEnginePage plain(console.page()->profile());
+    plain.load(QUrl(WebTest::site().url() + QStringLiteral("/web/console")));
+    ASSERT_TRUE(WebTest::waitForLoad(&plain));
+    EXPECT_TRUE(WebTest::waitFor(
+        [&] { return output.lines().contains(QStringLiteral("page console: error line")); }));
+}
+
 // Answers the next modal message box by clicking the named button, and
 // records its text and the titles of its buttons in order.
 struct BoxAnswer
