@@ -25,6 +25,8 @@
 namespace {
 
 constexpr qsizetype blockSize = 65536;
+// What Qt may hold of the body before it is read: bounds memory, not speed.
+constexpr qint64 readBufferSize = qint64{1} << 20;
 // A manifest or a server may announce any length; memory is reserved up to this.
 constexpr qint64 largestReservation = qint64{1} << 30;
 // Without a size in the manifest, an image may not grow past this.
@@ -97,8 +99,8 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QString(QStringLiteral("qorvex-toolbox-mac/") + APP_VERSION()));
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(sharedNetwork().get(request));
-    // Qt holds at most one block of the body that has not been read yet.
-    reply->setReadBufferSize(blockSize);
+    // Qt holds at most one read buffer of the body that has not been read yet.
+    reply->setReadBufferSize(readBufferSize);
 
     QByteArray image;
     QByteArray block;
