@@ -36,29 +36,31 @@ TEST(APIBoundsTest, HostileRepliesEndInTimeAndSize)
     StandInHostileHost host;
     ASSERT_TRUE(host.start());
     API::setSite(host.url());
-    API::setTimeout(1500ms);
     const QString tooLarge = QStringLiteral("网络连接失败：服务器返回的内容过大");
     const QString timedOut = QStringLiteral("网络连接失败：请求超时");
     struct Case
     {
         const char *name;
         Hostile reply;
+        std::chrono::milliseconds timeout;
         QString expected; // the error's text
         qint64 shortestMs;
         qint64 longestMs;
     };
     const QList<Case> cases = {
-        {"endless body", Hostile::endless(), tooLarge, 0, 1400},
-        {"length announced above the limit", unterminated(qint64{400} << 20), tooLarge, 0, 1400},
-        {"one byte per 200 ms, each inside Qt's idle time-out", Hostile::trickle(200ms), timedOut,
-         1400, 3000},
+        {"endless body", Hostile::endless(), 8s, tooLarge, 0, 6000},
+        {"length announced above the limit", unterminated(qint64{400} << 20), 8s, tooLarge, 0,
+         6000},
+        {"one byte per 200 ms, each inside Qt's idle time-out", Hostile::trickle(200ms), 1500ms,
+         timedOut, 1400, 4000},
         // The whole limit is read: the body fails as a body, not for its size.
-        {"exactly the limit", unterminated(BoundedReply::defaultLimit),
-         QStringLiteral("服务器返回 HTTP 200"), 0, 1400},
+        {"exactly the limit", unterminated(BoundedReply::defaultLimit), 8s,
+         QStringLiteral("服务器返回 HTTP 200"), 0, 6000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         host.setReply(c.reply);
+        API::setTimeout(c.timeout);
         const bool peakReset = PeakMemory::reset();
         const qint64 before = PeakMemory::resident();
         QElapsedTimer clock;

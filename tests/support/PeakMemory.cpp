@@ -25,8 +25,14 @@ namespace PeakMemory {
 
 bool reset()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory in quarantine: the peak would count
+    // every byte that ever passed through, not what is held.
+    return false;
+#else
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+#endif
 }
 
 qint64 peak()

@@ -7,7 +7,8 @@
 namespace PeakMemory {
 
 // Lowers the recorded peak to the present resident size. False when the
-// system does not allow it; the peak then still counts from the start.
+// system does not allow it, or under AddressSanitizer, whose quarantine makes
+// the peak meaningless: callers then skip their memory checks.
 bool reset();
 // The peak resident size since the last reset, in bytes; 0 when unknown.
 qint64 peak();

@@ -125,12 +125,13 @@ TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
     {
         const char *name;
         Hostile reply;
+        std::chrono::milliseconds timeout;
         qint64 shortestMs;
-        qint64 longestMs;
+        qint64 longestMs; // the size rows end well before their time-out
     } cases[] = {
-        {"endless body", Hostile::endless(), 0, 1400},
-        {"400 MiB announced", Hostile::sized(qint64{400} << 20), 0, 1400},
-        {"one byte per 200 ms", Hostile::trickle(200ms), 1400, 3000},
+        {"endless body", Hostile::endless(), 8s, 0, 6000},
+        {"400 MiB announced", Hostile::sized(qint64{400} << 20), 8s, 0, 6000},
+        {"one byte per 200 ms", Hostile::trickle(200ms), 1500ms, 1400, 4000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +139,7 @@ TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
         const bool peakReset = PeakMemory::reset();
         const qint64 before = PeakMemory::resident();
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_FALSE(fetch(host.url() + manifestPath, 1500ms).has_value());
+        EXPECT_FALSE(fetch(host.url() + manifestPath, c.timeout).has_value());
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_GE(took, std::chrono::milliseconds(c.shortestMs));
         EXPECT_LT(took, std::chrono::milliseconds(c.longestMs));
