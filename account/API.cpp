@@ -13,6 +13,7 @@
 #include <QCoroNetworkReply>
 
 #include "account/APIError.h"
+#include "account/BoundedReply.h"
 #include "account/Network.h"
 #include "account/TranslateMessage.h"
 #include "engine/Settings.h"
@@ -45,7 +46,6 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 QNetworkRequest baseRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(static_cast<int>(config().timeout.count()));
     // Both requests carry a secret as bearer token; Qt would repeat it to
     // whatever host a redirect names.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -65,13 +65,21 @@ bool transportFailed(const QNetworkReply &reply)
     return !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
-// The transport's own description; Qt reports its transfer time-out as a
-// cancellation, which is the one thing we never do.
-QString transportMessage(const QNetworkReply &reply)
+// The body within the size limit and the time-out, which runs from the start
+// of the request; a reply past either fails as the network does.
+QCoro::Task<QByteArray> boundedBody(QNetworkReply &reply)
 {
-    if (reply.error() == QNetworkReply::OperationCanceledError)
-        return QStringLiteral("请求超时");
-    return reply.errorString();
+    const BoundedReply::Body body =
+        co_await BoundedReply::read(reply, BoundedReply::defaultLimit, config().timeout);
+    switch (body.outcome) {
+    case BoundedReply::Outcome::timedOut:
+        throw APIError::network(QStringLiteral("请求超时"));
+    case BoundedReply::Outcome::tooLarge:
+        throw APIError::network(QStringLiteral("服务器返回的内容过大"));
+    case BoundedReply::Outcome::finished:
+        break;
+    }
+    co_return body.bytes;
 }
 
 int statusOf(const QNetworkReply &reply)
@@ -136,15 +144,15 @@ QCoro::Task<QJsonValue> call(QString path, QString method, std::optional<QJsonOb
     ReplyPtr reply(body ? network().sendCustomRequest(
                               request, verb, QJsonDocument(*body).toJson(QJsonDocument::Compact))
                         : network().sendCustomRequest(request, verb));
-    co_await reply.get();
+    const QByteArray bytes = co_await boundedBody(*reply);
 
     if (transportFailed(*reply))
-        throw APIError::network(transportMessage(*reply));
+        throw APIError::network(reply->errorString());
     const int status = statusOf(*reply);
     const bool unauthorized = status == 401 && token.has_value();
 
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (unauthorized)
         throw APIError::unauthorized();
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -170,12 +178,17 @@ QCoro::Task<ModelsReply> models(QString key)
     QNetworkRequest request = baseRequest(url);
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     ReplyPtr reply(network().get(request));
-    co_await reply.get();
+    QByteArray bytes;
+    try {
+        bytes = co_await boundedBody(*reply);
+    } catch (const APIError &) {
+        co_return ModelsReply{};
+    }
     if (transportFailed(*reply))
         co_return ModelsReply{};
 
     ModelsReply result{statusOf(*reply), {}};
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonValue data = document.object().value(QStringLiteral("data"));
     if (!data.isArray())
         co_return result;

@@ -42,7 +42,9 @@ QCoro::Task<ModelsReply> models(QString key);
 QString site();
 void setSite(std::optional<QString> site);
 
-// The time-out of both requests: 25 seconds unless replaced (tests).
+// The time-out of both requests, counted from the start of the request:
+// 25 seconds unless replaced (tests). A reply that is not whole by then, or
+// whose body exceeds a few MiB, fails as the network does.
 std::chrono::milliseconds timeout();
 void setTimeout(std::chrono::milliseconds timeout);
 

@@ -17,9 +17,9 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "engine/BundleInfo.h"
 #include "engine/Desktop.h"
 #include "engine/FileError.h"
+#include "updater/ApplicationBundle.h"
 #include "updater/Updater.h"
 
 namespace {
@@ -31,19 +31,11 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The bundle's executable as its Info.plist names it, else the bundle's own name.
-QString executableOf(const QString &bundle)
-{
-    if (const auto info = BundleInfo::read(bundle); info && !info->executable.isEmpty())
-        return info->executablePath(bundle);
-    return bundle + QStringLiteral("/Contents/MacOS/") + QFileInfo(bundle).completeBaseName();
-}
-
 } // namespace
 
 QString InstallPlatform::diskImageTool() const
 {
-    return QStringLiteral("/usr/bin/7z");
+    return QStringLiteral("/usr/bin/xorriso");
 }
 
 QString InstallPlatform::copyTool() const
@@ -85,9 +77,19 @@ bool InstallPlatform::isUnreplaceable(const QString &application) const
 
 void InstallPlatform::attach(const QString &image, const QString &mountPoint) const
 {
-    Updater::run(diskImageTool(), {QStringLiteral("x"), QStringLiteral("-y"),
-                                   QStringLiteral("-bso0"), QStringLiteral("-bsp0"),
-                                   QStringLiteral("-o") + mountPoint, QStringLiteral("--"), image});
+    // xorriso takes a missing file for an empty medium, so the image must open.
+    QFile file(image);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(file.errorString());
+    file.close();
+    // No rc files, names never taken as patterns, and the image always a plain
+    // file ("stdio:"), never a drive. Links come out as the image stores them.
+    Updater::run(diskImageTool(),
+                 {QStringLiteral("-no_rc"), QStringLiteral("-disk_pattern"), QStringLiteral("off"),
+                  QStringLiteral("-iso_rr_pattern"), QStringLiteral("off"),
+                  QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"),
+                  QStringLiteral("stdio:") + QFileInfo(image).absoluteFilePath(),
+                  QStringLiteral("-extract"), QStringLiteral("/"), mountPoint});
 }
 
 void InstallPlatform::detach(const QString &) const
@@ -143,10 +145,13 @@ void InstallPlatform::openImage(const QString &image) const
 
 bool InstallPlatform::startAfterExit(const QString &application, qint64 pid) const
 {
+    // Only an executable that lies in the bundle itself is ever started.
+    const std::optional<QString> executable = ApplicationBundle::executable(application);
+    if (!executable)
+        return false;
     const QString script = QStringLiteral("while kill -0 ") + QString::number(pid) +
                            QStringLiteral(" 2>/dev/null; do sleep 0.2; done; exec \"$0\"");
-    return QProcess::startDetached(relaunchShell(),
-                                   {QStringLiteral("-c"), script, executableOf(application)});
+    return QProcess::startDetached(relaunchShell(), {QStringLiteral("-c"), script, *executable});
 }
 
 void InstallPlatform::terminateApplication() const

@@ -4,9 +4,9 @@
 
 // Everything the installer and the relaunch ask of the operating system goes
 // through this seam, and the external tools are named only here. The Linux
-// implementation: a disk image is "attached" by extracting it with 7-Zip
-// (ISO 9660, UDF, HFS+ and Apple disk images, keeping run bits and links)
-// into the mount point, and "detached" by nothing more than removing that
+// implementation: a disk image (ISO 9660 with Rock Ridge) is "attached" by
+// extracting it with xorriso into the mount point, with run bits and with
+// links exactly as stored, and "detached" by nothing more than removing that
 // folder; a bundle is copied with `cp -a`; there is no quarantine attribute;
 // the swap is one atomic exchange of two folders. Tests replace single calls.
 class InstallPlatform
@@ -49,7 +49,8 @@ public:
     virtual void openImage(const QString &image) const;
     // Starts the application once the process `pid` has ended, from a
     // detached shell that receives the path only as an argument. False
-    // when the shell cannot start.
+    // when the shell cannot start or the bundle is no application
+    // (ApplicationBundle): then nothing is started.
     virtual bool startAfterExit(const QString &application, qint64 pid) const;
     // Asks the running application to end normally.
     virtual void terminateApplication() const;

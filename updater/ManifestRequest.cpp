@@ -9,6 +9,7 @@
 
 #include <QCoroNetworkReply>
 
+#include "account/BoundedReply.h"
 #include "engine/Settings.h"
 #include "updater/Version.h"
 
@@ -65,12 +66,16 @@ QCoro::Task<std::optional<UpdateInfo>> fetch(QNetworkAccessManager &network, QSt
         co_return std::nullopt;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         network.get(request(*url, timeout)), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    // The request's own time-out restarts with every byte; the deadline does not.
+    const BoundedReply::Body body =
+        co_await BoundedReply::read(*reply, BoundedReply::defaultLimit, timeout);
+    if (body.outcome != BoundedReply::Outcome::finished)
+        co_return std::nullopt;
     if (reply->error() != QNetworkReply::NoError)
         co_return std::nullopt;
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    co_return UpdateInfo::parse(reply->readAll());
+    co_return UpdateInfo::parse(body.bytes);
 }
 
 } // namespace ManifestRequest

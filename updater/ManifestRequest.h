@@ -33,8 +33,9 @@ std::optional<QUrl> address(const QString &manifestURL, qint64 nowSeconds);
 QNetworkRequest request(const QUrl &address, std::chrono::milliseconds timeout);
 
 // The manifest the service publishes, or nothing on any failure: a bad
-// address, a transport error or time-out, a status other than 200, or a body
-// that is no manifest. Never throws.
+// address, a transport error, a status other than 200, a body larger than a
+// few MiB, a reply not whole within the time-out from the start of the
+// request, or a body that is no manifest. Never throws.
 QCoro::Task<std::optional<UpdateInfo>> fetch(QNetworkAccessManager &network,
                                              QString manifestURL = UPDATE_MANIFEST_URL(),
                                              std::chrono::milliseconds timeout = defaultTimeout);

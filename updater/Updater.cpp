@@ -166,11 +166,17 @@ void Updater::skip()
 
 void Updater::openDownloadPage()
 {
-    const QString address =
-        m_available ? m_available->page : SITE() + QStringLiteral("/download/#toolbox");
+    const QString sitePage = SITE() + QStringLiteral("/download/#toolbox");
+    QString address = m_available ? m_available->page : sitePage;
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
+    // The page comes from the manifest: only a web page goes to the desktop,
+    // never a local file or another application's address.
+    const bool webPage =
+        (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
+    if (!webPage)
+        address = sitePage;
     if (m_options.openAddress)
         m_options.openAddress(address);
     else

@@ -94,6 +94,8 @@ public:
         std::chrono::milliseconds checkInterval{std::chrono::hours(6)};
         std::chrono::milliseconds manifestTimeout{15000};
         std::chrono::milliseconds downloadTimeout{60000};
+        // A download that brings less than 64 KiB in any window this long has stalled.
+        std::chrono::milliseconds stallWindow{60000};
         // Nothing: the user's Downloads folder, else the temporary folder.
         std::optional<QString> downloadsFolder;
         // Opens an address in the browser; empty: openURL().
@@ -133,7 +135,8 @@ public:
     QCoro::Task<> check(bool manual);
     // Remembers the available version as skipped and hides the sheet.
     void skip();
-    // Opens the page that offers the download by hand.
+    // Opens the page that offers the download by hand; a page that is no
+    // http or https address opens the site's download page instead.
     void openDownloadPage();
     // Downloads, verifies, installs and relaunches; ends in failed or manual.
     QCoro::Task<> update();

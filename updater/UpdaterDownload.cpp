@@ -14,17 +14,34 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <QCoroNetworkReply>
 
 #include "account/Network.h"
+#include "updater/StallWatch.h"
 #include "updater/Version.h"
 
 namespace {
 
 constexpr qsizetype blockSize = 65536;
+// What Qt may hold of the body before it is read: bounds memory, not speed.
+constexpr qint64 readBufferSize = qint64{1} << 20;
 // A manifest or a server may announce any length; memory is reserved up to this.
 constexpr qint64 largestReservation = qint64{1} << 30;
+// Without a size in the manifest, an image may not grow past this.
+constexpr qint64 largestImage = qint64{1} << 30;
+// Less than this in a whole stall window is a stalled download.
+constexpr qint64 stallFloor = blockSize;
+
+// Why the download stopped reading before the server ended the body.
+enum class Stop
+{
+    none,
+    refused,  // a status other than 200
+    tooLarge, // more bytes than the image may have
+    stalled,  // too few bytes in a whole stall window
+};
 
 struct DeleteLater
 {
@@ -32,7 +49,7 @@ struct DeleteLater
 };
 
 // The transport's own text; Qt reports its transfer time-out as a
-// cancellation, which the download never asks for.
+// cancellation, and the download's own stops are told apart before this.
 QString transportMessage(const QNetworkReply &reply)
 {
     if (reply.error() == QNetworkReply::OperationCanceledError)
@@ -48,12 +65,24 @@ QString downloadsFolder(const std::optional<QString> &configured)
     return downloads.isEmpty() ? QDir::tempPath() : downloads;
 }
 
-// The image's file name; a version is the publisher's text and must not
-// reach another folder.
-QString imageName(QString version)
+// The image's file name. The version is the publisher's text: only letters,
+// digits, ".", "_" and "-" of it reach the name, so the name stays in its
+// folder and no tool can take it for a pattern.
+QString imageName(const QString &version)
 {
-    version.replace(u'/', u'_');
-    return QStringLiteral("qorvex-toolbox-") + version + QStringLiteral(".dmg");
+    QString kept;
+    for (const QChar c : version) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+            c == u'.' || c == u'_' || c == u'-')
+            kept.append(c);
+    }
+    return QStringLiteral("qorvex-toolbox-") + kept + QStringLiteral(".dmg");
+}
+
+QString sizeMismatch(qint64 received, qint64 size)
+{
+    return QStringLiteral("文件大小不对（") + QString::number(received) + QStringLiteral(" / ") +
+           QString::number(size) + QStringLiteral("），可能下载不完整");
 }
 
 } // namespace
@@ -70,24 +99,37 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QString(QStringLiteral("qorvex-toolbox-mac/") + APP_VERSION()));
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(sharedNetwork().get(request));
+    // Qt holds at most one read buffer of the body that has not been read yet.
+    reply->setReadBufferSize(readBufferSize);
 
     QByteArray image;
     QByteArray block;
     block.reserve(blockSize);
+    // The most bytes the image may have: the manifest's size when it gives one.
+    const qint64 ceiling = info.size.value_or(largestImage);
     qint64 expected = -1;
     bool started = false;
-    bool refused = false;
+    Stop stop = Stop::none;
     const QPointer<Updater> self(this);
 
+    // Aborting finishes the reply at once, which would resume this coroutine
+    // inside the handler that aborts: abort from the event loop instead.
+    const auto stopWith = [&stop, &reply](Stop why) {
+        if (stop != Stop::none)
+            return;
+        stop = why;
+        if (!reply->isFinished())
+            QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
     // Runs as the body arrives; progress goes out once per full block.
     const auto collect = [&] {
-        if (refused)
+        if (stop != Stop::none)
             return;
         if (!started) {
             started = true;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (status.isValid() && status.toInt() != 200) {
-                refused = true;
+                stopWith(Stop::refused);
                 return;
             }
             const qint64 announced =
@@ -100,6 +142,10 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
         }
         while (reply->bytesAvailable() > 0) {
             block.append(reply->read(blockSize - block.size()));
+            if (image.size() + block.size() > ceiling) {
+                stopWith(Stop::tooLarge);
+                return;
+            }
             if (block.size() < blockSize)
                 continue;
             image.append(block);
@@ -109,13 +155,30 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
                                                               static_cast<double>(expected))));
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), collect);
+
+    // The watch is also the context of the connections: both end with this frame.
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(m_options.stallWindow / StallWatch::checksPerWindow);
+    StallWatch stallWatch(stallFloor);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (stallWatch.stalled(image.size() + block.size()))
+            stopWith(Stop::stalled);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, collect);
+    watch.start();
     co_await reply.get();
+    watch.stop();
     collect();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200)
+    if (stop == Stop::refused || (status.isValid() && status.toInt() != 200))
         throw UpdateError(QStringLiteral("服务器返回 ") + QString::number(status.toInt()));
+    if (stop == Stop::tooLarge)
+        throw UpdateError(info.size ? sizeMismatch(image.size() + block.size(), *info.size)
+                                    : QStringLiteral("安装包超过 1 GiB，已停止下载"));
+    if (stop == Stop::stalled)
+        throw UpdateError(QStringLiteral("下载停滞，请检查网络后重试"));
     if (reply->error() != QNetworkReply::NoError)
         throw UpdateError(transportMessage(*reply));
     if (!status.isValid())
@@ -123,9 +186,7 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     image.append(block);
 
     if (info.size && image.size() != *info.size)
-        throw UpdateError(QStringLiteral("文件大小不对（") + QString::number(image.size()) +
-                          QStringLiteral(" / ") + QString::number(*info.size) +
-                          QStringLiteral("），可能下载不完整"));
+        throw UpdateError(sizeMismatch(image.size(), *info.size));
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
     if (!info.sha256 || info.sha256->isEmpty() || *info.sha256 != digest)

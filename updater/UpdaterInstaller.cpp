@@ -13,6 +13,7 @@
 
 #include "engine/BundleInfo.h"
 #include "engine/FileError.h"
+#include "updater/ApplicationBundle.h"
 #include "updater/InstallPlatform.h"
 
 namespace {
@@ -76,14 +77,16 @@ QString Updater::install(const QString &dmg, const QString &version)
     const MountPoint attached(mountPoint);
     platform.attach(dmg, mountPoint);
 
-    // The entries in the order the file system gives them, hidden ones too.
+    // The entries in the order the file system gives them, hidden ones too;
+    // the first that is an application. A link, a file or a bundle whose
+    // executable is missing or lies elsewhere is passed over.
     QString newApplication;
     std::filesystem::directory_iterator entry(QFile::encodeName(mountPoint).constData(), error);
     if (error)
         throw FileError(QString::fromLocal8Bit(error.message()));
     for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         const QString path = QFile::decodeName(entry->path().c_str());
-        if (QFileInfo(path).suffix() == u"app") {
+        if (QFileInfo(path).suffix() == u"app" && ApplicationBundle::executable(path)) {
             newApplication = path;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -156,6 +157,142 @@ TEST_F(InstallerTest, RefusalsLeaveTheApplicationAlone)
         EXPECT_EQ(mountPoints(), mountsBefore);
         EXPECT_FALSE(QFileInfo::exists(staged()));
     }
+}
+
+// Images whose "application" is no real bundle: each fails as an image
+// without an application before anything is copied, and the installed
+// application stays exactly as it was.
+TEST_F(InstallerTest, HostileImagesNeverReplaceTheApplication)
+{
+    const QString tree = BundleFixture::treeOf(platform.application);
+    // A real bundle outside the image that links in the image could name.
+    const QString outside =
+        makeBundle(temp.file(QStringLiteral("outside")), appName, QStringLiteral("2.0"));
+    const auto link = [](const QString &target, const QString &path) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path)) << qPrintable(path);
+    };
+    const auto plistNaming = [](const QString &bundle, const QByteArray &executable) {
+        QFile plist(bundle + QStringLiteral("/Contents/Info.plist"));
+        ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        plist.write("<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
+                    "<key>CFBundleExecutable</key><string>" +
+                    executable +
+                    "</string><key>CFBundleShortVersionString</key><string>2.0</string>"
+                    "</dict></plist>\n");
+    };
+    const QString bundleName = appName + QStringLiteral(".app");
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &source)> fill;
+    };
+    const QList<Case> cases = {
+        {"application is an absolute link",
+         [&](const QString &source) {
+             link(outside + QStringLiteral("/") + bundleName, source + u'/' + bundleName);
+         }},
+        {"application is a relative link",
+         [&](const QString &source) {
+             makeBundle(source + QStringLiteral("/real"), appName, QStringLiteral("2.0"));
+             link(QStringLiteral("real/") + bundleName, source + u'/' + bundleName);
+         }},
+        {"application is a plain file",
+         [&](const QString &source) {
+             QFile file(source + u'/' + bundleName);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("not a bundle");
+         }},
+        {"executable names a program outside the bundle",
+         [&](const QString &source) {
+             const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+             plistNaming(bundle, "../../../outside-exe");
+             const QString exe = source + QStringLiteral("/outside-exe");
+             QFile file(exe);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("#!/bin/sh\necho outside\n");
+             file.close();
+             QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+         }},
+        {"executable is a link to a program outside",
+         [&](const QString &source) {
+             const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+             link(QStringLiteral("/bin/sh"), bundle + QStringLiteral("/Contents/MacOS/") + appName);
+         }},
+        {"executable is not executable",
+         [&](const QString &source) {
+             const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+             QFile::setPermissions(bundle + QStringLiteral("/Contents/MacOS/") + appName,
+                                   QFile::ReadOwner | QFile::WriteOwner);
+         }},
+        {"MacOS folder is a link out of the bundle",
+         [&](const QString &source) {
+             const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+             QDir(bundle + QStringLiteral("/Contents/MacOS")).removeRecursively();
+             link(outside + u'/' + bundleName + QStringLiteral("/Contents/MacOS"),
+                  bundle + QStringLiteral("/Contents/MacOS"));
+         }},
+        {"no Info.plist",
+         [&](const QString &source) {
+             const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+             QFile::remove(bundle + QStringLiteral("/Contents/Info.plist"));
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dmg = image(QStringLiteral("hostile") + QString::number(n++), c.fill);
+        ASSERT_FALSE(dmg.isEmpty());
+        EXPECT_EQ(installError(dmg, QStringLiteral("2.0")),
+                  QStringLiteral("安装包里没有找到 App。"));
+        EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(), tree.toStdString());
+        EXPECT_TRUE(QFileInfo(platform.application).isDir() &&
+                    !QFileInfo(platform.application).isSymLink());
+        EXPECT_EQ(mountPoints(), mountsBefore);
+        EXPECT_FALSE(QFileInfo::exists(staged()));
+    }
+}
+
+// Links inside the bundle come out exactly as the image stores them, an
+// absolute one and one that climbs with ".." included; an application-named
+// link beside the real bundle is passed over.
+TEST_F(InstallerTest, LinksInsideTheBundleKeepTheirTargets)
+{
+    const QString dmg = image(QStringLiteral("links"), [&](const QString &source) {
+        const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+        QFile::link(QStringLiteral("/usr/share"), bundle + QStringLiteral("/Contents/Resources/x"));
+        QFile::link(QStringLiteral("../MacOS"), bundle + QStringLiteral("/Contents/Resources/up"));
+        QFile::link(QStringLiteral("/Applications/other.app"),
+                    source + QStringLiteral("/a-link.app"));
+    });
+    const QString expected =
+        BundleFixture::treeOf(temp.file(QStringLiteral("src-links/qorvex-toolbox.app")));
+    ASSERT_TRUE(expected.contains(QStringLiteral("Contents/Resources/x link /usr/share")));
+
+    EXPECT_EQ(Updater::install(dmg, QStringLiteral("2.0")), platform.application);
+
+    EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(), expected.toStdString());
+    EXPECT_EQ(mountPoints(), mountsBefore);
+}
+
+// An image whose name holds wildcards is read as that one file: a stray image
+// beside it that the name would match as a pattern is never read.
+TEST_F(InstallerTest, ImageNameIsNeverAPattern)
+{
+    const QString verified = image(QStringLiteral("qorvex-toolbox-9*?"), [](const QString &source) {
+        makeBundle(source, appName, QStringLiteral("9"), BundleFixture::defaultExecutable, 5000);
+    });
+    image(QStringLiteral("qorvex-toolbox-9z"), [](const QString &source) {
+        makeBundle(source, QStringLiteral("stray"), QStringLiteral("9"),
+                   BundleFixture::defaultExecutable, 7000);
+        makeBundle(source, appName, QStringLiteral("9"), "#!/bin/sh\necho stray\n", 7000);
+    });
+    const QString expected = BundleFixture::treeOf(
+        temp.file(QStringLiteral("src-qorvex-toolbox-9*?/qorvex-toolbox.app")));
+
+    EXPECT_EQ(Updater::install(verified, QStringLiteral("9")), platform.application);
+
+    EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(), expected.toStdString());
 }
 
 // A tool that fails reports its name and its output without the blank lines

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "account/BoundedReply.h"
 #include "tests/support/Await.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/standin/StandInHostileHost.h"
 #include "tests/support/standin/StandInService.h"
 #include "updater/Version.h"
 
@@ -108,6 +111,42 @@ TEST_F(ManifestFetchTest, TransportFailuresGiveNothing)
     EXPECT_FALSE(fetch(refused).has_value());
 
     EXPECT_FALSE(fetch(QStringLiteral("https://bad host/m.json")).has_value());
+}
+
+// A manifest host that sends without end, far too much, or a byte at a time
+// gives nothing, at the latest at the time-out counted from the start of the
+// request, and the process does not grow with what it sends.
+TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
+{
+    using Hostile = StandInHostileHost::Reply;
+    StandInHostileHost host;
+    ASSERT_TRUE(host.start());
+    const struct
+    {
+        const char *name;
+        Hostile reply;
+        std::chrono::milliseconds timeout;
+        qint64 shortestMs;
+        qint64 longestMs; // the size rows end well before their time-out
+    } cases[] = {
+        {"endless body", Hostile::endless(), 8s, 0, 6000},
+        {"400 MiB announced", Hostile::sized(qint64{400} << 20), 8s, 0, 6000},
+        {"one byte per 200 ms", Hostile::trickle(200ms), 1500ms, 1400, 4000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.setReply(c.reply);
+        const bool peakReset = PeakMemory::reset();
+        const qint64 before = PeakMemory::resident();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(fetch(host.url() + manifestPath, c.timeout).has_value());
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(took, std::chrono::milliseconds(c.shortestMs));
+        EXPECT_LT(took, std::chrono::milliseconds(c.longestMs));
+        if (peakReset) {
+            EXPECT_LT(PeakMemory::peak() - before, BoundedReply::defaultLimit + (qint64{48} << 20));
+        }
+    }
 }
 
 } // namespace

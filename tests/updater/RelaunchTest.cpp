@@ -1,5 +1,6 @@
 #include "updater/InstallPlatform.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -48,6 +49,48 @@ TEST(RelaunchTest, StartsTheBundleAfterTheOldProcessEnded)
 
     EXPECT_EQ(QString::fromUtf8(TempHome::read(record)),
               QStringLiteral("gone ") + bundle + QStringLiteral("/Contents/MacOS/Fixture App\n"));
+}
+
+// Only an executable inside the bundle is ever started: a bundle whose
+// CFBundleExecutable climbs out of it, whose executable is a link, or which is
+// itself a link starts nothing.
+TEST(RelaunchTest, NeverStartsAProgramOutsideTheBundle)
+{
+    TempHome temp;
+    const QString record = temp.file(QStringLiteral("record"));
+    const QString outsideProgram = temp.write(
+        QStringLiteral("outside-exe"), "#!/bin/sh\necho started > \"$QORVEX_TEST_RECORD\"\n");
+    QFile::setPermissions(outsideProgram, QFile::permissions(outsideProgram) | QFile::ExeOwner);
+    qputenv("QORVEX_TEST_RECORD", QFile::encodeName(record));
+
+    const QString climbing = BundleFixture::makeBundle(
+        temp.file(QStringLiteral("climbing")), QStringLiteral("app"), QStringLiteral("2.0"));
+    const QString plist = climbing + QStringLiteral("/Contents/Info.plist");
+    QByteArray text = TempHome::read(plist);
+    text.replace("<string>app</string>", "<string>../../../outside-exe</string>");
+    temp.write(plist.mid(temp.path().size() + 1), text);
+    QDir().rename(outsideProgram, temp.file(QStringLiteral("climbing/outside-exe")));
+
+    const QString linked = BundleFixture::makeBundle(temp.file(QStringLiteral("linked")),
+                                                     QStringLiteral("app"), QStringLiteral("2.0"));
+    const QString linkedExe = linked + QStringLiteral("/Contents/MacOS/app");
+    QFile::remove(linkedExe);
+    QFile::link(temp.file(QStringLiteral("climbing/outside-exe")), linkedExe);
+
+    const QString bundleLink = temp.file(QStringLiteral("link.app"));
+    QFile::link(linked, bundleLink);
+
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    const InstallPlatform real;
+    for (const QString &bundle : {climbing, linked, bundleLink}) {
+        SCOPED_TRACE(bundle.toStdString());
+        EXPECT_FALSE(real.startAfterExit(bundle, ended.processId()));
+    }
+    QThread::msleep(500);
+    qunsetenv("QORVEX_TEST_RECORD");
+    EXPECT_FALSE(TempHome::exists(record));
 }
 
 } // namespace

@@ -266,7 +266,8 @@ TEST_F(UpdaterCheckTest, CheckDuringDownloadLeavesPhaseAlone)
 }
 
 // The download page is the available version's, else the site's; an empty
-// page opens nothing.
+// page opens nothing. Only an http or https address from the manifest is
+// opened: any other opens the site's download page instead.
 TEST_F(UpdaterCheckTest, OpenDownloadPage)
 {
     auto updater = makeUpdater();
@@ -279,6 +280,29 @@ TEST_F(UpdaterCheckTest, OpenDownloadPage)
     updater->openDownloadPage();
     EXPECT_EQ(opened, (QStringList{SITE() + QStringLiteral("/download/#toolbox"),
                                    QStringLiteral("https://example.com/page")}));
+
+    const QString sitePage = SITE() + QStringLiteral("/download/#toolbox");
+    const struct
+    {
+        QString page;
+        QString opened;
+    } cases[] = {
+        {QStringLiteral("http://example.com/dl"), QStringLiteral("http://example.com/dl")},
+        {QStringLiteral("HTTPS://example.com/dl"), QStringLiteral("HTTPS://example.com/dl")},
+        {QStringLiteral("file:///etc/passwd"), sitePage},
+        {QStringLiteral("javascript:alert(1)"), sitePage},
+        {QStringLiteral("smb://host/share/app"), sitePage},
+        {QStringLiteral("x-terminal-emulator:run"), sitePage},
+        {QStringLiteral("http:no-host"), sitePage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        opened.clear();
+        info.page = c.page;
+        updater->setAvailable(info);
+        updater->openDownloadPage();
+        EXPECT_EQ(opened, QStringList{c.opened});
+    }
 }
 
 // Phases are equal when case and payload are.

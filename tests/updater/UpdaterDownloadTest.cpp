@@ -11,8 +11,10 @@
 
 #include "account/Network.h"
 #include "tests/support/Await.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/standin/StandInDownloads.h"
+#include "tests/support/standin/StandInHostileHost.h"
 #include "tests/updater/BundleFixture.h"
 #include "updater/Version.h"
 
@@ -52,10 +54,16 @@ protected:
         StandInDownloads::trustCertificate();
         ASSERT_TRUE(downloads.start());
         platform.application = temp.file(QStringLiteral("bin/qorvex-toolbox"));
+        makeUpdater(60s);
+    }
+
+    void makeUpdater(std::chrono::milliseconds stallWindow)
+    {
         Updater::Options options;
         options.runningVersion = QStringLiteral("1.0");
         options.downloadsFolder = downloadsFolder;
         options.downloadTimeout = 1500ms; // a stall past it is one of the cases
+        options.stallWindow = stallWindow;
         updater = std::make_unique<Updater>(options);
         QObject::connect(updater.get(), &Updater::phaseChanged,
                          [this] { phases.append(updater->phase()); });
@@ -230,6 +238,112 @@ TEST_F(UpdaterDownloadTest, InstallsDeletesImageAndRelaunches)
     EXPECT_EQ(platform.relaunched, QStringList{platform.application});
     EXPECT_EQ(platform.terminations, 1);
     EXPECT_TRUE(platform.openedImages.isEmpty());
+}
+
+// Hosts that send more than the manifest's size or too slowly: the download
+// stops as soon as the image holds more than the size (so memory stays within
+// the size and one read buffer), or once a whole stall window brought less
+// than 64 KiB even though every byte came inside the idle time-out. A slow
+// but steady host is not stopped.
+TEST_F(UpdaterDownloadTest, HostileHostsAreCutShort)
+{
+    using Hostile = StandInHostileHost::Reply;
+    makeUpdater(800ms);
+    StandInHostileHost host;
+    ASSERT_TRUE(host.start());
+    constexpr qint64 size = qint64{1} << 20;
+    const QString stalled = QStringLiteral("下载失败：下载停滞，请检查网络后重试");
+    const QString tooMuch = QStringLiteral("下载失败：文件大小不对（");
+    Hostile slow = Hostile::sized(4 * block);
+    slow.piece = 16384;
+    slow.pause = 100ms; // 128 KiB in every 800 ms
+    struct Case
+    {
+        const char *name;
+        Hostile reply;
+        QString message; // the failure's text, or its start for a size
+        qint64 longestMs;
+    };
+    const QList<Case> cases = {
+        {"endless body", Hostile::endless(), tooMuch, 3000},
+        {"400 MiB more than the size, announced", Hostile::sized(size + (qint64{400} << 20)),
+         tooMuch, 3000},
+        {"one byte per 100 ms", Hostile::trickle(100ms), stalled, 3000},
+        {"nothing after the headers", Hostile::trickle(1h), stalled, 3000},
+        {"slow but steady", slow,
+         QStringLiteral("下载失败：文件大小不对（262144 / 1048576），可能下载不完整"), 6000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.setReply(c.reply);
+        updater->setAvailable(UpdateInfo{QStringLiteral("2.0"),
+                                         {},
+                                         QUrl(host.url() + QStringLiteral("/toolbox.dmg")),
+                                         sha256("any"),
+                                         size,
+                                         {}});
+        phases.clear();
+        const bool peakReset = PeakMemory::reset();
+        const qint64 before = PeakMemory::resident();
+        const auto started = std::chrono::steady_clock::now();
+        awaitTask(updater->update());
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  std::chrono::milliseconds(c.longestMs));
+
+        ASSERT_FALSE(phases.isEmpty());
+        const Phase last = phases.last();
+        EXPECT_EQ(last.kind(), Phase::Case::failed);
+        EXPECT_TRUE(last.message().startsWith(c.message)) << last.message().toStdString();
+        if (c.message == tooMuch) {
+            // "文件大小不对（received / size），…": more than the size, by one read at most.
+            const QString numbers = last.message().mid(tooMuch.size()).section(u'）', 0, 0);
+            const qint64 received = numbers.section(QStringLiteral(" / "), 0, 0).toLongLong();
+            EXPECT_GT(received, size);
+            EXPECT_LE(received, size + block);
+            EXPECT_EQ(numbers.section(QStringLiteral(" / "), 1, 1).toLongLong(), size);
+        }
+        if (peakReset) {
+            EXPECT_LT(PeakMemory::peak() - before, size + (qint64{48} << 20));
+        }
+        EXPECT_EQ(downloaded(), QStringList());
+        EXPECT_TRUE(platform.openedImages.isEmpty());
+    }
+}
+
+// The version in the image's file name keeps only letters, digits, ".", "_"
+// and "-": a version holding wildcards names one file, and a stray image
+// beside it that the wildcards would match is never installed.
+TEST_F(UpdaterDownloadTest, VersionNeverBecomesAPattern)
+{
+    const QString version = QStringLiteral("9*?");
+    platform.application =
+        BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
+                                  QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
+    const QString verified = temp.file(QStringLiteral("verified"));
+    BundleFixture::makeBundle(verified, QStringLiteral("qorvex-toolbox"), version,
+                              BundleFixture::defaultExecutable, 5000);
+    const QString stray = temp.file(QStringLiteral("stray"));
+    BundleFixture::makeBundle(stray, QStringLiteral("qorvex-toolbox"), version,
+                              "#!/bin/sh\necho unverified\n", 7000);
+    QDir().mkpath(downloadsFolder);
+    ASSERT_FALSE(
+        BundleFixture::makeImage(stray, downloadsFolder + QStringLiteral("/qorvex-toolbox-9z.dmg"))
+            .isEmpty());
+    const QByteArray image =
+        TempHome::read(BundleFixture::makeImage(verified, temp.file(QStringLiteral("new.dmg"))));
+    ASSERT_FALSE(image.isEmpty());
+    const QString expectedTree =
+        BundleFixture::treeOf(verified + QStringLiteral("/qorvex-toolbox.app"));
+
+    update({image}, image.size(), sha256(image), version);
+
+    EXPECT_EQ(phases.last(), Phase::installing());
+    EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(),
+              expectedTree.toStdString());
+    EXPECT_EQ(platform.relaunched, QStringList{platform.application});
+    // The verified image was saved as "qorvex-toolbox-9.dmg" and deleted after
+    // the install; the stray is left alone.
+    EXPECT_EQ(downloaded(), QStringList{QStringLiteral("qorvex-toolbox-9z.dmg")});
 }
 
 } // namespace
