@@ -1,11 +1,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "account/LoginBridge.h"
 #include "account/Session.h"
 #include "devmodes/SelfTestFixtures.h"
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
-#include "webconsole/LoginBridge.h"
 
 using namespace SelfTestFixtures;
 
