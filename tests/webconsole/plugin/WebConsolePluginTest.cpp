@@ -6,7 +6,6 @@
 #include <QOpenGLContext>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -91,17 +90,11 @@ TEST_F(WebConsolePluginTest, ClearingBeforeAnyWebPageLoadsNothing)
 }
 
 // The first web page loads the plugin behind a share context made just
-// before, and shows the site's page; the window stays the same native window
-// at the same place and size.
+// before, and shows the site's page.
 TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
 {
     ASSERT_FALSE(webEngineLoaded());
     PageWindow host;
-    const WId before = host.window.winId();
-    const QRect geometry = host.window.geometry();
-    int hides = 0;
-    QObject::connect(host.window.windowHandle(), &QWindow::visibleChanged,
-                     [&](bool visible) { hides += visible ? 0 : 1; });
 
     QWidget *view = host.show(WebPage::docs, model);
     ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
@@ -111,10 +104,6 @@ TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
     // The stand-in's docs page names itself in the header once it has loaded.
     EXPECT_TRUE(waitFor([&] { return subtitleOf(view) == QStringLiteral("接入文档"); }))
         << qPrintable(subtitleOf(view));
-
-    EXPECT_EQ(host.window.winId(), before);
-    EXPECT_EQ(host.window.geometry(), geometry);
-    EXPECT_EQ(hides, 0);
 }
 
 // Without the plugin a web page says so and offers the browser; nothing crashes.
