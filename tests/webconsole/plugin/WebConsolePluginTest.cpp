@@ -106,23 +106,48 @@ TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
         << qPrintable(subtitleOf(view));
 }
 
-// Without the plugin a web page says so and offers the browser; nothing crashes.
-TEST_F(WebConsolePluginTest, MissingPluginShowsTheBrowserFallback)
+// Without a loadable plugin a web page says so and offers the browser;
+// nothing crashes and the web engine stays unloaded.
+TEST_F(WebConsolePluginTest, MissingOrBrokenPluginShowsTheBrowserFallback)
 {
-    const QString empty = QDir::homePath() + QStringLiteral("/no-plugin-here");
-    QDir().mkpath(empty);
-    WebConsoleLoader::setSearchFoldersForTest({empty});
-    PageWindow host;
-    QWidget *view = host.show(WebPage::purchase, model);
-    EXPECT_EQ(view->objectName(), QStringLiteral("webPageFallback"));
-    auto *note = view->findChild<TextLabel *>(QStringLiteral("webFallbackNote"));
-    ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->text().contains(WebConsoleLoader::fileName())) << qPrintable(note->text());
-    auto *open = view->findChild<QWidget *>(QStringLiteral("openInBrowserButton"));
-    ASSERT_NE(open, nullptr);
-    EXPECT_FALSE(WebConsoleLoader::loaded());
-    EXPECT_FALSE(webEngineLoaded());
+    if (WebConsoleLoader::loaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the plugin";
+    struct Case
+    {
+        const char *name;
+        QByteArray fileContent; // empty: no file at all
+        QString noteHolds;
+    };
+    const Case cases[] = {
+        {"missing", {}, WebConsoleLoader::fileName()},
+        {"broken", "not a shared library", QStringLiteral("无法加载")},
+    };
+    // Run as root, the sandbox rule would answer first.
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    for (const Case &c : cases) {
+        const QString folder = QDir::homePath() + u'/' + QString::fromLatin1(c.name);
+        QDir().mkpath(folder);
+        if (!c.fileContent.isEmpty()) {
+            QFile file(QDir(folder).filePath(WebConsoleLoader::fileName()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.fileContent);
+        }
+        WebConsoleLoader::setSearchFoldersForTest({folder});
+        PageWindow host;
+        QWidget *view = host.show(WebPage::purchase, model);
+        EXPECT_EQ(view->objectName(), QStringLiteral("webPageFallback")) << c.name;
+        auto *note = view->findChild<TextLabel *>(QStringLiteral("webFallbackNote"));
+        ASSERT_NE(note, nullptr) << c.name;
+        EXPECT_TRUE(note->text().contains(c.noteHolds))
+            << c.name << ' ' << qPrintable(note->text());
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("openInBrowserButton")), nullptr);
+        EXPECT_FALSE(WebConsoleLoader::loaded()) << c.name;
+        EXPECT_FALSE(webEngineLoaded()) << c.name;
+    }
     WebConsoleLoader::setSearchFoldersForTest({});
+    if (sandbox.isNull())
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
 }
 
 // Run as root without the environment turning the sandbox off, the web
@@ -132,6 +157,8 @@ TEST_F(WebConsolePluginTest, RootWithSandboxShowsTheBrowserFallback)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only as root";
+    if (WebConsoleLoader::loaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the plugin";
     const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
