@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -14,18 +15,20 @@
 #include "tests/support/RealisticHome.h"
 
 // Process start to the first painted frame of the application's main window,
-// and its resident memory once idle, side by side with an empty QWidget
-// window of the same size, all in one run. The windows run with every tool configured in a
+// and its memory once idle (resident, and private as Pss_Anon), side by side
+// with a bare QWidget of the same size painting one line of Chinese in the
+// window's fonts, all in one run. The windows run with every tool configured in a
 // temporary home and the service address pointing at a closed local port, so nothing waits on the
 // network. Runs `qorvex-window` (tests/window) in its bare and root-view modes and the application
 // with QORVEX_FRAME_REPORT, in turn.
-//   startup_benchmark [runs]
+//   startup_benchmark [runs] [application executable, e.g. of another build]
 namespace {
 
 struct Sample
 {
     double milliseconds = 0;
     double rssKilobytes = 0;
+    double pssAnonKilobytes = 0;
 };
 
 struct Subject
@@ -36,7 +39,28 @@ struct Subject
     bool frameReportFromEnvironment = false;
     QList<double> times;
     QList<double> rss;
+    QList<double> pssAnon;
 };
+
+// Rss and Pss_Anon of a running process, in kB, from its smaps_rollup.
+std::pair<double, double> memoryOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    double rss = 0;
+    double pssAnon = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields.at(0) == "Rss:")
+            rss = fields.at(1).toDouble();
+        else if (fields.at(0) == "Pss_Anon:")
+            pssAnon = fields.at(1).toDouble();
+    }
+    return {rss, pssAnon};
+}
 
 std::optional<Sample> runOnce(const Subject &subject, QProcessEnvironment environment)
 {
@@ -50,22 +74,27 @@ std::optional<Sample> runOnce(const Subject &subject, QProcessEnvironment enviro
     process.start(subject.program, subject.arguments);
     Sample sample;
     QByteArray output;
+    // The window idles half a second after its first frame, then reports and
+    // quits; its memory is read from outside in that quiet moment, the same
+    // way for every subject whatever build it comes from.
     while (!output.contains("rss ") || !output.endsWith('\n')) {
-        if (!process.waitForReadyRead(5000) && process.state() == QProcess::NotRunning)
+        if (!process.waitForReadyRead(20) && process.state() == QProcess::NotRunning)
             break;
         output += process.readAllStandardOutput();
         if (sample.milliseconds == 0 && output.contains("frame\n"))
             sample.milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (sample.milliseconds > 0 && sample.pssAnonKilobytes == 0 &&
+            static_cast<double>(clock.nsecsElapsed()) / 1e6 > sample.milliseconds + 400) {
+            const auto [rss, pssAnon] = memoryOf(process.processId());
+            sample.rssKilobytes = rss;
+            sample.pssAnonKilobytes = pssAnon;
+        }
         if (clock.elapsed() > 20000)
             break;
     }
     if (!process.waitForFinished(5000))
         process.kill();
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("rss "))
-            sample.rssKilobytes = line.mid(4).toDouble();
-    }
-    if (sample.milliseconds == 0 || sample.rssKilobytes == 0)
+    if (sample.milliseconds == 0 || sample.pssAnonKilobytes == 0)
         return std::nullopt;
     return sample;
 }
@@ -98,18 +127,21 @@ int main(int argc, char *argv[])
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     const QString window = QStringLiteral(QORVEX_WINDOW_EXECUTABLE);
+    const QString application =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QORVEX_APP_EXECUTABLE);
     const QString report = QStringLiteral("--frame-report");
     const QString bare = QStringLiteral("--bare");
     std::array<Subject, 4> subjects{{
-        {"bare QWidget 1040x720", window, {bare, report}, false, {}, {}},
+        {"bare QWidget 1040x720", window, {bare, report}, false, {}, {}, {}},
         {"bare + one line of Chinese",
          window,
          {bare, QStringLiteral("--text"), report},
          false,
          {},
+         {},
          {}},
-        {"root view alone", window, {report}, false, {}, {}},
-        {"application", QStringLiteral(QORVEX_APP_EXECUTABLE), {}, true, {}, {}},
+        {"root view alone", window, {report}, false, {}, {}, {}},
+        {"application", application, {}, true, {}, {}, {}},
     }};
     for (const Subject &subject : subjects)
         runOnce(subject, environment); // warm the file cache for each
@@ -122,20 +154,27 @@ int main(int argc, char *argv[])
             }
             subject.times << sample->milliseconds;
             subject.rss << sample->rssKilobytes;
+            subject.pssAnon << sample->pssAnonKilobytes;
         }
     }
-    std::printf("platform %s, %d runs each, medians\n",
-                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs);
-    std::printf("%-28s %10s %12s\n", "", "first frame", "idle RSS");
+    std::printf("platform %s, %d runs each, medians; %s\n",
+                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs,
+                environment.value(QStringLiteral("DISPLAY")).isEmpty() ? "no X server"
+                                                                       : "X server present");
+    std::printf("%-28s %12s %14s %12s\n", "", "first frame", "Pss_Anon", "RSS");
     for (const Subject &subject : subjects)
-        std::printf("%-28s %8.1f ms %9.0f kB\n", subject.name, median(subject.times),
-                    median(subject.rss));
-    const Subject &base = subjects.front();
-    for (std::size_t index = 1; index < subjects.size(); ++index) {
-        const Subject &subject = subjects.at(index);
-        std::printf(
-            "%-28s %10.2fx %11.2fx\n", QByteArray(QByteArray(subject.name) + " / bare").constData(),
-            median(subject.times) / median(base.times), median(subject.rss) / median(base.rss));
+        std::printf("%-28s %9.1f ms %11.0f kB %9.0f kB\n", subject.name, median(subject.times),
+                    median(subject.pssAnon), median(subject.rss));
+    // The yardstick: the bare window painting one line of Chinese.
+    const Subject &base = subjects.at(1);
+    for (const Subject &subject : subjects) {
+        if (&subject == &base)
+            continue;
+        std::printf("%-28s %11.2fx %13.2fx %11.2fx\n",
+                    QByteArray(QByteArray(subject.name) + " / bare+text").constData(),
+                    median(subject.times) / median(base.times),
+                    median(subject.pssAnon) / median(base.pssAnon),
+                    median(subject.rss) / median(base.rss));
     }
 
     QProcess switching;

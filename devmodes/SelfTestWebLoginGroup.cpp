@@ -2,12 +2,12 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include "account/LoginBridge.h"
 #include "account/Session.h"
 #include "devmodes/SelfTestFixtures.h"
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
 #include "engine/Settings.h"
-#include "webconsole/LoginBridge.h"
 
 using namespace SelfTestFixtures;
 

@@ -1,20 +1,33 @@
 #include "main/AppHooks.h"
 
 #include "account/AppModel.h"
+#include "account/WebDataFolder.h"
+#include "main/WebConsoleLoader.h"
+#include "ui/WebConsoleInterface.h"
 #include "ui/WebPageFactory.h"
-#include "webconsole/WebDataStore.h"
-#include "webconsole/WebPageView.h"
+#include "ui/WebPageFallback.h"
 
 namespace AppHooks {
 
 void install()
 {
-    WebPageFactory::setMaker(&makeWebPageView);
+    WebPageFactory::setMaker([](WebPage page, AppModel &model, QWidget *parent) -> QWidget * {
+        if (WebConsoleInterface *console = WebConsoleLoader::webConsole())
+            return console->makeWebPageView(page, model, parent);
+        return new WebPageFallback(page, WebConsoleLoader::unavailableReason(), parent);
+    });
 }
 
 void wire(AppModel &model)
 {
-    model.setWebLoginClearer(&clearWebLogin);
+    model.setWebLoginClearer([] {
+        // Before any web page the stored data is only files: they go without
+        // loading the web engine.
+        if (WebConsoleLoader::loaded())
+            WebConsoleLoader::webConsole()->clearWebLogin();
+        else
+            removeWebData();
+    });
 }
 
 } // namespace AppHooks

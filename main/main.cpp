@@ -9,6 +9,7 @@
 #include "main/MainWindow.h"
 #include "main/StartupMode.h"
 #include "ui/Fonts.h"
+#include "ui/IconFontFile.h"
 #include "updater/TestInstall.h"
 
 int main(int argc, char *argv[])
@@ -30,8 +31,9 @@ int main(int argc, char *argv[])
     if (snapshot)
         StartupMode::renderOffscreenWithoutDisplay(environment);
 
-    // The web engine shares its graphics context with the window's widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    IconFontFile::preferTrueType();
+    // No OpenGL context at launch: the web console makes the one it shares
+    // with the window when the first web page is shown (WebConsoleLoader).
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qorvex-toolbox"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("qorvex 工具箱"));

@@ -5,7 +5,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-#include "webconsole/LoginBridge.h"
+#include "account/LoginBridge.h"
 #include "webconsole/WebDataStore.h"
 #include "webconsole/WebState.h"
 

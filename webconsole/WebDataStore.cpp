@@ -9,7 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-#include "account/AppFolder.h"
+#include "account/WebDataFolder.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ WebDataStore &WebDataStore::instance()
 
 QString WebDataStore::rootFolder()
 {
-    return appFolder() + QStringLiteral("/WebData");
+    return webDataFolder();
 }
 
 QWebEngineProfile *WebDataStore::profile()

@@ -5,7 +5,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -14,8 +14,35 @@
 #include "devmodes/FrameReport.h"
 #include "tests/window/WindowTour.h"
 #include "ui/Fonts.h"
+#include "ui/IconFontFile.h"
 #include "ui/RootView.h"
 #include "updater/Updater.h"
+
+namespace {
+
+// A bare window that paints one line of text itself, in the window's font.
+class TextWindow final : public QWidget
+{
+public:
+    explicit TextWindow(QString text)
+        : m_text(std::move(text))
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_text.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setFont(Fonts::body());
+        painter.drawText(QPoint(20, 40), m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
 
 // The main window's content at the shell's default size:
 //   qorvex-window                      shows the window (QORVEX_SITE picks the service)
@@ -26,6 +53,7 @@
 //   qorvex-window --switch-report      times page switches (built, laid out and painted)
 int main(int argc, char *argv[])
 {
+    IconFontFile::preferTrueType();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("qorvex"));
     QApplication::setApplicationName(QStringLiteral("qorvex-window"));
@@ -49,13 +77,11 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     if (parser.isSet(bare)) {
-        QWidget window;
-        window.resize(1040, 720);
-        if (parser.isSet(withText)) {
+        if (parser.isSet(withText))
             Fonts::installApplicationFont();
-            auto *line = new QLabel(QStringLiteral("一键配置工具箱 qorvex"), &window);
-            line->move(20, 20);
-        }
+        TextWindow window(parser.isSet(withText) ? QStringLiteral("一键配置工具箱 qorvex")
+                                                 : QString());
+        window.resize(1040, 720);
         if (parser.isSet(report))
             new FrameReport(&window);
         window.show();

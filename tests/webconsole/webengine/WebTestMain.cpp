@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "main/WebConsoleLoader.h"
 #include "tests/support/TestProcess.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
 #include "ui/Fonts.h"
@@ -19,6 +20,18 @@ namespace {
 
 StandInService *siteService = nullptr;
 StandInService *otherService = nullptr;
+
+// Loads the web console before the first test (not when tests are only
+// listed), through the application's own loader.
+class WebConsolePluginEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_NE(WebConsoleLoader::webConsole(), nullptr)
+            << qPrintable(WebConsoleLoader::unavailableReason());
+    }
+};
 
 } // namespace
 
@@ -92,19 +105,19 @@ void WebTest::click(QWebEngineView *view, const QString &elementID)
     QTest::mouseClick(target, Qt::LeftButton, {}, centre);
 }
 
-// A widget application with the web engine's GL sharing and the window's
-// font, a fresh home, and the stand-in as the site: QORVEX_SITE is set
-// before anything reads SITE.
+// A widget application with the window's font, a fresh home, and the
+// stand-in as the site (QORVEX_SITE is set before anything reads SITE); the
+// web console plugin is loaded the way the application loads it.
 int main(int argc, char *argv[])
 {
     const TestProcess process(TestProcess::Platform::offscreenUnlessSet);
     if (!process.isValid())
         return 2;
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     Fonts::installApplicationFont();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new WebConsolePluginEnvironment);
 
     StandInService siteStandIn;
     StandInService otherStandIn;

@@ -1,4 +1,4 @@
-#include "webconsole/LoginBridge.h"
+#include "account/LoginBridge.h"
 
 #include <cmath>
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class WebConsoleInterface;
+
+// Loads the web console plugin, and with it the web engine, the first time a
+// web page is shown; never at start. Before loading it makes the OpenGL
+// context the web engine shares with the window (GlobalShareContext). Main
+// thread only.
+namespace WebConsoleLoader {
+
+// The plugin's file name ("qorvex-webconsole.so").
+QString fileName();
+// Where the plugin is looked for, in order: next to the executable (inside
+// the bundle), then the build tree's bundle.
+QStringList searchFolders();
+
+// The loaded plugin, loading it on the first call; nothing when web pages
+// cannot be shown in this session, and then unavailableReason() says why.
+WebConsoleInterface *webConsole();
+// Whether the plugin has been loaded (without loading it).
+bool loaded();
+// A sentence for the user on why web pages cannot be shown; empty while
+// nothing failed.
+QString unavailableReason();
+
+// Tests: looks in these folders instead, and forgets an earlier failure.
+void setSearchFoldersForTest(const QStringList &folders);
+
+} // namespace WebConsoleLoader

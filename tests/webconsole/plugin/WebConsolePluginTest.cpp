@@ -1,0 +1,190 @@
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QOpenGLContext>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "account/AppModel.h"
+#include "account/WebDataFolder.h"
+#include "main/AppHooks.h"
+#include "main/WebConsoleLoader.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/standin/StandInService.h"
+#include "ui/TextLabel.h"
+#include "ui/WebPageFactory.h"
+
+// The web console as the application meets it: a process that never linked
+// the web engine loads the plugin when a web page is first shown. Each case
+// runs in a process of its own (ctest), so each starts without the plugin.
+namespace {
+
+StandInService *siteService = nullptr;
+
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+// A shown window holding what the web-page factory makes for a page.
+struct PageWindow
+{
+    PageWindow()
+    {
+        window.resize(1040, 720);
+        layout = new QVBoxLayout(&window);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget *show(WebPage page, AppModel &model)
+    {
+        QWidget *view = WebPageFactory::make(page, model, &window);
+        layout->addWidget(view);
+        return view;
+    }
+
+    QWidget window;
+    QVBoxLayout *layout = nullptr;
+};
+
+class WebConsolePluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppHooks::install(); }
+    void TearDown() override { WebPageFactory::setMaker({}); }
+
+    AppModel model{QDir::homePath()};
+};
+
+QString subtitleOf(QWidget *view)
+{
+    auto *label = view->findChild<TextLabel *>(QStringLiteral("pageSubtitle"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+// Nothing of the web engine is loaded before a web page; logging out then
+// removes the stored web data as files.
+TEST_F(WebConsolePluginTest, ClearingBeforeAnyWebPageLoadsNothing)
+{
+    const QString stored = webDataFolder() + QStringLiteral("/1/Storage");
+    ASSERT_TRUE(QDir().mkpath(stored));
+    AppHooks::wire(model);
+    model.logout();
+    EXPECT_FALSE(QDir(webDataFolder()).exists(QStringLiteral("1")));
+    EXPECT_FALSE(WebConsoleLoader::loaded());
+    EXPECT_FALSE(webEngineLoaded());
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+}
+
+// The first web page loads the plugin behind a share context made just
+// before, and shows the site's page.
+TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
+{
+    ASSERT_FALSE(webEngineLoaded());
+    PageWindow host;
+
+    QWidget *view = host.show(WebPage::docs, model);
+    ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
+    EXPECT_EQ(view->objectName(), QStringLiteral("webPageView"));
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    // The stand-in's docs page names itself in the header once it has loaded.
+    EXPECT_TRUE(waitFor([&] { return subtitleOf(view) == QStringLiteral("接入文档"); }))
+        << qPrintable(subtitleOf(view));
+}
+
+// Without a loadable plugin a web page says so and offers the browser;
+// nothing crashes and the web engine stays unloaded.
+TEST_F(WebConsolePluginTest, MissingOrBrokenPluginShowsTheBrowserFallback)
+{
+    if (WebConsoleLoader::loaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the plugin";
+    struct Case
+    {
+        const char *name;
+        QByteArray fileContent; // empty: no file at all
+        QString noteHolds;
+    };
+    const Case cases[] = {
+        {"missing", {}, WebConsoleLoader::fileName()},
+        {"broken", "not a shared library", QStringLiteral("无法加载")},
+    };
+    // Run as root, the sandbox rule would answer first.
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    for (const Case &c : cases) {
+        const QString folder = QDir::homePath() + u'/' + QString::fromLatin1(c.name);
+        QDir().mkpath(folder);
+        if (!c.fileContent.isEmpty()) {
+            QFile file(QDir(folder).filePath(WebConsoleLoader::fileName()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.fileContent);
+        }
+        WebConsoleLoader::setSearchFoldersForTest({folder});
+        PageWindow host;
+        QWidget *view = host.show(WebPage::purchase, model);
+        EXPECT_EQ(view->objectName(), QStringLiteral("webPageFallback")) << c.name;
+        auto *note = view->findChild<TextLabel *>(QStringLiteral("webFallbackNote"));
+        ASSERT_NE(note, nullptr) << c.name;
+        EXPECT_TRUE(note->text().contains(c.noteHolds))
+            << c.name << ' ' << qPrintable(note->text());
+        EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("openInBrowserButton")), nullptr);
+        EXPECT_FALSE(WebConsoleLoader::loaded()) << c.name;
+        EXPECT_FALSE(webEngineLoaded()) << c.name;
+    }
+    WebConsoleLoader::setSearchFoldersForTest({});
+    if (sandbox.isNull())
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
+// Run as root without the environment turning the sandbox off, the web
+// engine would end the process: the page says why instead and the engine is
+// never loaded.
+TEST_F(WebConsolePluginTest, RootWithSandboxShowsTheBrowserFallback)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only as root";
+    if (WebConsoleLoader::loaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the plugin";
+    const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    PageWindow host;
+    QWidget *view = host.show(WebPage::docs, model);
+    EXPECT_EQ(view->objectName(), QStringLiteral("webPageFallback"));
+    auto *note = view->findChild<TextLabel *>(QStringLiteral("webFallbackNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("root")));
+    EXPECT_FALSE(webEngineLoaded());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+int main(int argc, char *argv[])
+{
+    const TestProcess process(TestProcess::Platform::offscreenUnlessSet);
+    if (!process.isValid())
+        return 2;
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    StandInService site;
+    if (!site.start())
+        return 2;
+    siteService = &site;
+    qputenv("QORVEX_SITE", site.url().toUtf8());
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+#include "ui/WebConsoleInterface.h"
+
+// The entry of the web console plugin: the web page view and the clearing of
+// the web login, on Qt WebEngine.
+class WebConsolePlugin final : public QObject, public WebConsoleInterface
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QorvexWebConsoleInterface_iid)
+    Q_INTERFACES(WebConsoleInterface)
+
+public:
+    using QObject::QObject;
+    Q_DISABLE_COPY_MOVE(WebConsolePlugin)
+
+    QWidget *makeWebPageView(WebPage page, AppModel &model, QWidget *parent) override;
+    void clearWebLogin() override;
+};
