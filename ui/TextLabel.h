@@ -3,8 +3,9 @@
 #include <QLabel>
 
 // A plain-text label in the system font at a size, weight and colour. Texts
-// are shown verbatim: never as rich text or as translation keys.
-class TextLabel final : public QLabel
+// are shown verbatim: never as rich text or as translation keys. Every line
+// is as tall as the Latin face's line, whatever the script (see TextLines).
+class TextLabel : public QLabel
 {
     Q_OBJECT
 
@@ -20,11 +21,17 @@ public:
     // A single line that gives up width by cutting the text with an ellipsis.
     void setElideMode(Qt::TextElideMode mode);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Selectable text is drawn by QLabel's own text control.
+    bool drawsItself() const;
+    int textHeight(int width) const;
+
     Qt::TextElideMode m_elideMode = Qt::ElideNone;
 };
