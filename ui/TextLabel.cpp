@@ -70,8 +70,10 @@ QSize TextLabel::minimumSizeHint() const
         return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() +
                     margins.right(),
                 textHeight(-1)};
+    // As QLabel does: a wrapping label asks for one line at least, the height
+    // at a given width comes from heightForWidth.
     const QSize hint = QLabel::minimumSizeHint();
-    return {hint.width(), wordWrap() ? textHeight(hint.width()) : textHeight(-1)};
+    return {hint.width(), wordWrap() ? textHeight(QWIDGETSIZE_MAX) : textHeight(-1)};
 }
 
 int TextLabel::heightForWidth(int width) const

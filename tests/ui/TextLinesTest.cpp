@@ -54,6 +54,9 @@ TEST(TextLinesTest, WrappedChineseTakesWholeLines)
     const QFontMetrics metrics(label->font());
     const int oneLine = label->heightForWidth(4000);
     EXPECT_EQ(oneLine, metrics.height());
+    // Its minimum is one line, as QLabel's: a column of wrapping labels does
+    // not ask for the height of every label at its narrowest.
+    EXPECT_EQ(label->minimumSizeHint().height(), metrics.height());
     const int narrow = label->heightForWidth(220);
     EXPECT_GT(narrow, 2 * metrics.height());
     EXPECT_EQ((narrow - metrics.height()) % metrics.lineSpacing(), 0);

@@ -81,11 +81,16 @@ TEST_F(WindowFitTest, SidebarHoldsEverythingAtTheDefaultSize)
     }
 }
 
-// At the default width a selected tool row shows its whole name, also next
-// to the quick-action pill of a tool that is not installed.
+// At the default width a selected tool row, in its wider semibold title,
+// shows the whole name of every installed tool.
 TEST_F(WindowFitTest, SelectedRowKeepsTheWholeName)
 {
     makeModel();
+    for (Tool tool : Tools::allCases) {
+        // MiniMax Code is found by its application's name: it keeps its pill.
+        if (Tools::bundleID(tool) || Tools::cliName(tool))
+            install(tool);
+    }
     RootView &view = window({1040, 720});
     for (Tool tool : Tools::allCases) {
         model().setPage(Page::ofTool(tool));
@@ -102,6 +107,8 @@ TEST_F(WindowFitTest, SelectedRowKeepsTheWholeName)
 TEST_F(WindowFitTest, ChineseTextKeepsTheLatinHeights)
 {
     makeModel();
+    // Installed: its row has no quick-action pill, like the account rows.
+    install(Tool::codex);
     RootView &view = window({1040, 720});
     const auto headerHeight = [&](const Page &page) {
         model().setPage(page);
