@@ -39,6 +39,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_model(std::make_unique<AppModel>())
     , m_updater(std::make_unique<Updater>())
 {
+    MenuLook::installToolTips();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(appName);
     AppHooks::wire(*m_model);
@@ -46,7 +47,6 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(root);
     buildMenus();
     MenuLook::apply(menuBar());
-    MenuLook::installToolTips();
     // The menu bar stands where the hidden title bar would be: the content
     // keeps its 1040 × 720.
     resize(1040, 720 + menuBar()->sizeHint().height());

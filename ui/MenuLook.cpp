@@ -1,11 +1,39 @@
 #include "ui/MenuLook.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QWidget>
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+
+namespace {
+
+// The application's style, with the tooltip's panel white with a `line`
+// border; the stock panel borders it in the text colour.
+class ToolTipPanelStyle final : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_PanelTipLabel) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setPen(Palette::line());
+        painter->setBrush(Qt::white);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
+};
+
+} // namespace
 
 namespace MenuLook {
 
@@ -36,6 +64,8 @@ void installToolTips()
     }
     QToolTip::setPalette(palette);
     QToolTip::setFont(Fonts::system(12));
+    if (dynamic_cast<ToolTipPanelStyle *>(QApplication::style()) == nullptr)
+        QApplication::setStyle(new ToolTipPanelStyle);
 }
 
 } // namespace MenuLook

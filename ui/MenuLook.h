@@ -9,7 +9,8 @@ namespace MenuLook {
 // A menu bar with its menus, or one pull-down menu.
 void apply(QWidget *menuBarOrMenu);
 
-// Tooltips of the whole application.
+// Tooltips of the whole application. Call it before the window's widgets
+// exist: it wraps the application's style.
 void installToolTips();
 
 } // namespace MenuLook
