@@ -2,8 +2,10 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
+#include "ui/CapsuleLabel.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
+#include "ui/GroupRow.h"
 #include "ui/Palette.h"
 #include "ui/TextLabel.h"
 #include "ui/TextLines.h"
@@ -40,6 +42,24 @@ TEST(TextLinesTest, ChineseLinesAreAsTallAsLatinOnes)
             EXPECT_EQ(cut.sizeHint().height(), line) << sized.size;
         }
     }
+}
+
+// Rows and capsules built from those labels are as tall for a Chinese name
+// as for a Latin one: the create-key sheet's group rows, a key's group capsule.
+TEST(TextLinesTest, RowsKeepOneHeightForEitherScript)
+{
+    const auto group = [](const QString &name) {
+        return GroupRow(QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), name}})
+            .sizeHint()
+            .height();
+    };
+    EXPECT_EQ(group(QStringLiteral("默认分组")), group(QStringLiteral("Claude Max")));
+    const auto capsule = [](const QString &name) {
+        return CapsuleLabel(name, 11.5, Palette::muted(), Palette::sidebarBG(), {7, 2, 7, 2})
+            .sizeHint()
+            .height();
+    };
+    EXPECT_EQ(capsule(QStringLiteral("未知分组")), capsule(QStringLiteral("Codex")));
 }
 
 // A wrapping label is whole lines of that height tall, and a long Chinese
