@@ -49,8 +49,20 @@ bool TextLabel::drawsItself() const
 int TextLabel::textHeight(int width) const
 {
     const QMargins margins = contentsMargins();
+    const int vertical = margins.top() + margins.bottom();
+    const QString shown = text();
+    if (!wordWrap() && !shown.contains(u'\n'))
+        return TextLines::lineHeight(font()) + vertical;
+    // Layouts ask for the same heights many times over: lay out once per width.
     const int inner = wordWrap() ? std::max(1, width - margins.left() - margins.right()) : -1;
-    return TextLines::measure(font(), text(), inner).height() + margins.top() + margins.bottom();
+    for (const Measured &measured : m_measured) {
+        if (measured.width == inner && measured.text == shown && measured.font == font())
+            return measured.height + vertical;
+    }
+    const int height = TextLines::measure(font(), shown, inner).height();
+    m_measured[m_nextMeasured] = {shown, font(), inner, height};
+    m_nextMeasured = (m_nextMeasured + 1) % static_cast<int>(m_measured.size());
+    return height + vertical;
 }
 
 QSize TextLabel::sizeHint() const

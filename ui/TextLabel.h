@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QLabel>
 
 // A plain-text label in the system font at a size, weight and colour. Texts
@@ -34,4 +36,14 @@ private:
     int textHeight(int width) const;
 
     Qt::TextElideMode m_elideMode = Qt::ElideNone;
+    // The last heights measured, by text, font and width (-1: one line).
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        int width = 0;
+        int height = 0;
+    };
+    mutable std::array<Measured, 2> m_measured;
+    mutable int m_nextMeasured = 0;
 };
