@@ -66,6 +66,7 @@ void AppModel::refreshLocal()
         statuses.insert(tool, m_writer->status(tool));
     setStatuses(std::move(statuses));
     setEnvHits(m_writer->shellEnvHits());
+    Q_EMIT localStateRead();
     startCliProbe();
 }
 

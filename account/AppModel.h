@@ -212,6 +212,10 @@ Q_SIGNALS:
     void cliInstalledChanged();
     // The start-up load of the service's settings has ended, whatever it found.
     void settingsLoaded();
+    // The tools' local state was read again (after an apply, a restore, a
+    // re-check, a fix, or on becoming active), changed or not: what only the
+    // files tell, such as apply records, may have changed.
+    void localStateRead();
 
 private:
     // Tests reach the private operations (the authenticated request) here.

@@ -12,6 +12,7 @@
 #include "engine/Desktop.h"
 #include "engine/Settings.h"
 #include "main/AppHooks.h"
+#include "ui/MenuLook.h"
 #include "ui/RootView.h"
 #include "ui/UpdateSheet.h"
 #include "updater/Updater.h"
@@ -38,12 +39,14 @@ MainWindow::MainWindow(QWidget *parent)
     , m_model(std::make_unique<AppModel>())
     , m_updater(std::make_unique<Updater>())
 {
+    MenuLook::installToolTips();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(appName);
     AppHooks::wire(*m_model);
     auto *root = new RootView(*m_model, *m_updater, this);
     setCentralWidget(root);
     buildMenus();
+    MenuLook::apply(menuBar());
     // The menu bar stands where the hidden title bar would be: the content
     // keeps its 1040 × 720.
     resize(1040, 720 + menuBar()->sizeHint().height());

@@ -16,6 +16,7 @@
 #include "ui/ClearWidgets.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
+#include "ui/MenuLook.h"
 #include "ui/Palette.h"
 #include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
@@ -108,6 +109,7 @@ void AccountFooter::rebuild()
     if (!SNAPSHOT_MODE()) {
         m_menu = new QMenu(actions);
         m_menu->setObjectName(QStringLiteral("accountMenu"));
+        MenuLook::apply(m_menu);
         connect(addItem(m_menu, QStringLiteral("刷新"), QStringLiteral("menuRefresh")),
                 &QAction::triggered, this, [this] { reloadKeys(&m_model); });
         connect(addItem(m_menu, QStringLiteral("充值"), QStringLiteral("menuPurchase")),

@@ -5,9 +5,8 @@
 #include "ui/ViewText.h"
 
 BadgeLabel::BadgeLabel(const QString &text, const QFont &font, QWidget *parent)
-    : QLabel(text, parent)
+    : TextLabel(text, 10.5, QColor(), QFont::Normal, parent)
 {
-    setTextFormat(Qt::PlainText);
     setFont(font);
     setContentsMargins(6, 2, 6, 2);
     setAlignment(Qt::AlignCenter);
@@ -31,5 +30,5 @@ void BadgeLabel::paintEvent(QPaintEvent *event)
         const qreal radius = height() / 2.0;
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     }
-    QLabel::paintEvent(event);
+    TextLabel::paintEvent(event);
 }

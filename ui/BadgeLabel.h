@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/TextLabel.h"
 #include <QColor>
-#include <QLabel>
 
 // A short one-line text on a capsule whose colours can change: the badges of the
 // address card and the sidebar.
-class BadgeLabel final : public QLabel
+class BadgeLabel final : public TextLabel
 {
     Q_OBJECT
 

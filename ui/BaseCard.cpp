@@ -1,5 +1,6 @@
 #include "ui/BaseCard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,11 +219,15 @@ void BaseCard::refresh()
 void BaseCard::setEditing(bool editing)
 {
     m_editing = editing;
+    refresh();
+    // The closing editor hands the focus to "修改" on the same card: hiding
+    // a focused field would pass it down the page, which would scroll there.
+    if (!editing && m_editor->isAncestorOf(QApplication::focusWidget()))
+        m_edit->setFocus(Qt::OtherFocusReason);
     m_footer->setVisible(!editing);
     m_editor->setVisible(editing);
     if (editing)
         m_field->setFocus();
-    refresh();
 }
 
 void BaseCard::rebuildChoices()

@@ -3,23 +3,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/Fonts.h"
-
 CapsuleLabel::CapsuleLabel(const QString &text, qreal size, const QColor &textColor,
                            const QColor &fill, QMargins padding, QWidget *parent)
-    : QLabel(parent)
+    : TextLabel(text, size, textColor, QFont::Normal, parent)
     , m_fill(fill)
 {
-    setTextFormat(Qt::PlainText);
-    // The colour holds also inside a button, whose children default to ButtonText.
-    setForegroundRole(QPalette::WindowText);
-    setFont(Fonts::system(size));
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, textColor);
-    setPalette(colours);
     setContentsMargins(padding);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setText(text);
 }
 
 void CapsuleLabel::paintEvent(QPaintEvent *event)
@@ -32,5 +22,5 @@ void CapsuleLabel::paintEvent(QPaintEvent *event)
         path.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(path, m_fill);
     }
-    QLabel::paintEvent(event);
+    TextLabel::paintEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/TextLabel.h"
 
 // A short text on a filled capsule: the group name of a key card.
-class CapsuleLabel final : public QLabel
+class CapsuleLabel final : public TextLabel
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "ui/ClearWidgets.h"
 
+#include <QApplication>
 #include <QWidget>
 
 void clearWidgets(QWidget *container)
@@ -12,6 +13,12 @@ void discardWidget(QWidget *widget)
 {
     if (!widget)
         return;
+    // Hiding the focus would hand it to the next widget in the chain, and a
+    // scroll area would scroll that one into view: the page would jump.
+    if (QWidget *focus = QApplication::focusWidget(); focus && widget->isAncestorOf(focus))
+        focus->clearFocus();
+    else if (widget->hasFocus())
+        widget->clearFocus();
     widget->hide();
     // Leaving the parent takes it out of the parent's layout at once.
     widget->setParent(nullptr);

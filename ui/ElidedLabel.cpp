@@ -1,9 +1,8 @@
 #include "ui/ElidedLabel.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
-#include <cmath>
+#include "ui/TextLines.h"
 
 ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
     : QLabel(parent)
@@ -22,17 +21,10 @@ void ElidedLabel::setFullText(const QString &text)
     update();
 }
 
-// A line that mixes Latin and Chinese is laid out with both fonts and is
-// taller than the first font alone: measured as laid out, an underscore or a
-// descender is never cut off.
+// The Latin face's line, also for Chinese: rows keep one height.
 int ElidedLabel::lineHeight() const
 {
-    QTextLayout layout(m_text, font());
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const int laidOut = line.isValid() ? static_cast<int>(std::ceil(line.height())) : 0;
-    return std::max(laidOut, QFontMetrics(font()).height());
+    return TextLines::lineHeight(font());
 }
 
 QSize ElidedLabel::sizeHint() const
@@ -50,7 +42,8 @@ QSize ElidedLabel::minimumSizeHint() const
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     const QString shown = fontMetrics().elidedText(m_text, m_mode, width());
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    TextLines::draw(painter, rect(), Qt::AlignVCenter | Qt::AlignLeft, shown, false);
 }

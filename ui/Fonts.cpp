@@ -6,9 +6,12 @@
 
 namespace Fonts {
 
+// Inter (fonts-inter) and Noto Sans CJK (fonts-noto-cjk with
+// fonts-noto-cjk-extra) both have real medium and semibold or bold faces;
+// DejaVu Sans has only regular and bold.
 QStringList families()
 {
-    return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")};
+    return {QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK SC")};
 }
 
 QStringList monospaceFamilies()
@@ -35,12 +38,18 @@ qreal pixelSize(const QFont &font)
 
 namespace {
 
+// Noto Sans CJK has medium (500) and bold (700) but no semibold: a request
+// for 600 would pick either, whichever the font list names first. Just under
+// 600 still finds Inter's semibold and always the CJK medium.
+constexpr int semiboldRequest = 590;
+
 QFont make(const QStringList &fontFamilies, qreal size, QFont::Weight weight)
 {
     QFont font;
     font.setFamilies(fontFamilies);
     font.setPointSizeF(pointSize(size));
-    font.setWeight(weight);
+    font.setWeight(weight == QFont::DemiBold ? static_cast<QFont::Weight>(semiboldRequest)
+                                             : weight);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -12,10 +11,12 @@
 #include "engine/Desktop.h"
 #include "ui/Card.h"
 #include "ui/ClearWidgets.h"
+#include "ui/DestructiveButton.h"
 #include "ui/Fonts.h"
 #include "ui/IconTile.h"
 #include "ui/Palette.h"
 #include "ui/PlainLinkButton.h"
+#include "ui/SecondaryButton.h"
 #include "ui/StyledButton.h"
 #include "ui/TextLabel.h"
 #include "ui/ViewText.h"
@@ -86,6 +87,9 @@ InfoCard::InfoCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     row->addLayout(column, 1);
 
     connect(&m_model, &AppModel::cliInstalledChanged, this, &InfoCard::refresh);
+    // A re-apply of the same key leaves the statuses as they were but writes
+    // a new apply record.
+    connect(&m_model, &AppModel::localStateRead, this, &InfoCard::refresh);
     refresh();
 }
 
@@ -182,17 +186,28 @@ void InfoCard::askRestore()
     if (m_confirmRestore)
         return;
     const QString title = Tools::title(m_tool);
-    auto *box = new QMessageBox(QMessageBox::Warning,
+    auto *box = new QMessageBox(QMessageBox::NoIcon,
                                 QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
                                 QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
                                 QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("restoreConfirm"));
+    box->setTextFormat(Qt::PlainText);
     box->setInformativeText(QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
-    QPushButton *restore = box->addButton(QStringLiteral("恢复"), QMessageBox::DestructiveRole);
+    // The window's palette and buttons; "恢复" drawn as the destructive choice.
+    box->setStyleSheet(QStringLiteral("QMessageBox { background: %1; } QLabel { color: %2; }")
+                           .arg(Palette::pageBG().name(), Palette::ink().name()));
+    if (auto *question = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        question->setFont(Fonts::system(14, QFont::DemiBold));
+    if (auto *detail = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        detail->setFont(Fonts::system(12.5));
+    auto *restore = new StyledButton(DestructiveButton(true), QStringLiteral("恢复"));
     restore->setObjectName(QStringLiteral("confirmRestoreButton"));
-    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box->addButton(restore, QMessageBox::DestructiveRole);
+    auto *cancel = new StyledButton(SecondaryButton(true), QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("cancelRestoreButton"));
-    box->setDefaultButton(cancel);
+    box->addButton(cancel, QMessageBox::RejectRole);
+    box->setEscapeButton(cancel);
+    cancel->setFocus();
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_confirmRestore = box;

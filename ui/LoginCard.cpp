@@ -135,10 +135,14 @@ LoginCard::LoginCard(AppModel &model, QWidget *parent)
 void LoginCard::refresh()
 {
     const bool codeStep = inCodeStep();
-    m_emailField->setVisible(!codeStep);
-    m_passwordField->setVisible(!codeStep);
     m_codeNote->setVisible(codeStep);
     m_codeField->setVisible(codeStep);
+    // The code field takes the focus before the first step's fields go, so
+    // it is not passed down the page on the way.
+    if (codeStep && (m_emailField->hasFocus() || m_passwordField->hasFocus()))
+        m_codeField->setFocus(Qt::OtherFocusReason);
+    m_emailField->setVisible(!codeStep);
+    m_passwordField->setVisible(!codeStep);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 
@@ -179,8 +183,12 @@ QCoro::Task<> LoginCard::runFirstStep(QString email, QString password)
     } catch (const std::exception &error) {
         failure = failureText(error);
     }
-    if (self)
-        finish(failure);
+    if (!self)
+        co_return;
+    finish(failure);
+    // The next thing to type is the code.
+    if (m_tempToken)
+        m_codeField->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> LoginCard::runCodeStep(QString tempToken, QString code, QString email)

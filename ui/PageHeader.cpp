@@ -12,6 +12,7 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *t
     : QWidget(parent)
     , m_trailing(trailing)
 {
+    setObjectName(QStringLiteral("pageHeader"));
     auto *titleLabel = new TextLabel(title, 22, Palette::ink(), QFont::Bold);
     titleLabel->setObjectName(QStringLiteral("pageTitle"));
     auto *subtitleLabel = new TextLabel(subtitle, 12.5, Palette::muted());

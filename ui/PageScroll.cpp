@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/QuietScrollBar.h"
+#include "ui/OverlayScrollBar.h"
 
 PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     : QWidget(parent)
@@ -26,8 +26,8 @@ PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    applyQuietScrollBar(m_scrollArea);
+    // The bar lies over the content: pages keep one width, scrolling or not.
+    OverlayScrollBar::attach(m_scrollArea);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setAutoFillBackground(false);
     m_scrollArea->setWidget(content);

@@ -6,6 +6,7 @@
 #include "ui/Palette.h"
 #include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLines.h"
 
 namespace {
 
@@ -56,6 +57,6 @@ void QuickActionPill::paintEvent(QPaintEvent *)
     painter.setFont(symbolFont);
     painter.drawText(QRect(padX, 0, symbolWidth, height()), Qt::AlignCenter, glyph());
     painter.setFont(font());
-    painter.drawText(QRect(padX + symbolWidth + gap, 0, width(), height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, text());
+    TextLines::draw(painter, QRect(padX + symbolWidth + gap, 0, width(), height()),
+                    Qt::AlignVCenter | Qt::AlignLeft, text(), false);
 }

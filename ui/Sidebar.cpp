@@ -12,8 +12,8 @@
 #include "ui/AccountFooter.h"
 #include "ui/Fonts.h"
 #include "ui/LogoView.h"
+#include "ui/OverlayScrollBar.h"
 #include "ui/Palette.h"
-#include "ui/QuietScrollBar.h"
 #include "ui/SidebarRow.h"
 #include "ui/TextLabel.h"
 #include "ui/VersionRow.h"
@@ -74,12 +74,14 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
     scroll->setObjectName(QStringLiteral("sidebarRows"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A still picture shows the rows without a scroll bar.
-    if (SNAPSHOT_MODE())
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    applyQuietScrollBar(scroll);
+    // A still picture shows the rows without a scroll bar; otherwise the bar
+    // lies over the rows and never narrows them.
+    if (SNAPSHOT_MODE())
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        OverlayScrollBar::attach(scroll);
     auto *rows = new QWidget;
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 0, 0, 0);

@@ -113,10 +113,10 @@ StatusPill::StatusPill(const ToolStatus &status, QWidget *parent)
     m_dot = new Dot(this);
     m_dot->setObjectName(QStringLiteral("statusDot"));
     layout->addWidget(m_dot, 0, Qt::AlignVCenter);
-    m_label = new QLabel(this);
+    m_label = new TextLabel(QString(), 12.5, Palette::muted(), QFont::Normal, this);
     m_label->setObjectName(QStringLiteral("statusLabel"));
     layout->addWidget(m_label);
-    m_detail = new QLabel(this);
+    m_detail = new TextLabel(QString(), 12, Palette::muted(), QFont::Normal, this);
     m_detail->setObjectName(QStringLiteral("statusKey"));
     m_detail->setFont(Fonts::monospace(12));
     setTextColor(m_detail, Palette::muted());

@@ -12,6 +12,7 @@
 #include "ui/Spinner.h"
 #include "ui/SymbolLabel.h"
 #include "ui/Symbols.h"
+#include "ui/TextLines.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ void StyledButton::paintEvent(QPaintEvent *)
         painter.setPen(look.labelColor);
         // A little slack so rounding never elides the last glyph.
         const QRectF frame(x, content.top(), metrics.textWidth + 2, content.height());
-        painter.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        TextLines::draw(painter, frame, Qt::AlignLeft | Qt::AlignVCenter, text(), false);
         x += metrics.textWidth + metrics.gap;
     };
     if (m_symbolAfterText) {

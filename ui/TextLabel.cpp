@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "ui/Fonts.h"
+#include "ui/TextLines.h"
 
 TextLabel::TextLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight,
                      QWidget *parent)
@@ -40,25 +41,73 @@ void TextLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+bool TextLabel::drawsItself() const
+{
+    return !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+}
+
+int TextLabel::textHeight(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int vertical = margins.top() + margins.bottom();
+    const QString shown = text();
+    if (!wordWrap() && !shown.contains(u'\n'))
+        return TextLines::lineHeight(font()) + vertical;
+    // Layouts ask for the same heights many times over: lay out once per width.
+    const int inner = wordWrap() ? std::max(1, width - margins.left() - margins.right()) : -1;
+    for (const Measured &measured : m_measured) {
+        if (measured.width == inner && measured.text == shown && measured.font == font())
+            return measured.height + vertical;
+    }
+    const int height = TextLines::measure(font(), shown, inner).height();
+    m_measured[m_nextMeasured] = {shown, font(), inner, height};
+    m_nextMeasured = (m_nextMeasured + 1) % static_cast<int>(m_measured.size());
+    return height + vertical;
+}
+
+QSize TextLabel::sizeHint() const
+{
+    const QSize hint = QLabel::sizeHint();
+    if (!drawsItself())
+        return hint;
+    return {hint.width(), textHeight(hint.width())};
+}
+
 QSize TextLabel::minimumSizeHint() const
 {
-    if (m_elideMode == Qt::ElideNone || wordWrap())
+    if (!drawsItself())
         return QLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right(),
-            QLabel::minimumSizeHint().height()};
+    if (m_elideMode != Qt::ElideNone && !wordWrap())
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() +
+                    margins.right(),
+                textHeight(-1)};
+    // As QLabel does: a wrapping label asks for one line at least, the height
+    // at a given width comes from heightForWidth.
+    const QSize hint = QLabel::minimumSizeHint();
+    return {hint.width(), wordWrap() ? textHeight(QWIDGETSIZE_MAX) : textHeight(-1)};
+}
+
+int TextLabel::heightForWidth(int width) const
+{
+    if (!drawsItself() || !wordWrap())
+        return QLabel::heightForWidth(width);
+    return textHeight(width);
 }
 
 void TextLabel::paintEvent(QPaintEvent *event)
 {
-    const QRect area = contentsRect();
-    if (m_elideMode == Qt::ElideNone || wordWrap() ||
-        fontMetrics().horizontalAdvance(text()) <= area.width()) {
+    if (!drawsItself()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    painter.setPen(color());
-    painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), m_elideMode, area.width()));
+    painter.setFont(font());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QRect area = contentsRect();
+    QString shown = text();
+    if (m_elideMode != Qt::ElideNone && !wordWrap())
+        shown = fontMetrics().elidedText(shown, m_elideMode, area.width());
+    TextLines::draw(painter, area, static_cast<int>(alignment()), shown, wordWrap());
 }

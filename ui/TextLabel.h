@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
+
 #include <QLabel>
 
 // A plain-text label in the system font at a size, weight and colour. Texts
-// are shown verbatim: never as rich text or as translation keys.
-class TextLabel final : public QLabel
+// are shown verbatim: never as rich text or as translation keys. Every line
+// is as tall as the Latin face's line, whatever the script (see TextLines).
+class TextLabel : public QLabel
 {
     Q_OBJECT
 
@@ -20,11 +23,27 @@ public:
     // A single line that gives up width by cutting the text with an ellipsis.
     void setElideMode(Qt::TextElideMode mode);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Selectable text is drawn by QLabel's own text control.
+    bool drawsItself() const;
+    int textHeight(int width) const;
+
     Qt::TextElideMode m_elideMode = Qt::ElideNone;
+    // The last heights measured, by text, font and width (-1: one line).
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        int width = 0;
+        int height = 0;
+    };
+    mutable std::array<Measured, 2> m_measured;
+    mutable int m_nextMeasured = 0;
 };

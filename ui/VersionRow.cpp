@@ -15,6 +15,7 @@
 #include "ui/SecondaryButton.h"
 #include "ui/StyledButton.h"
 #include "ui/TextLabel.h"
+#include "ui/TextLines.h"
 #include "ui/ViewText.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
@@ -49,7 +50,7 @@ protected:
         const qreal radius = height() / 2.0;
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
         painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        TextLines::draw(painter, rect(), Qt::AlignCenter, text(), false);
     }
 };
 

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/EnvWarning.h"
+#include "ui/Palette.h"
 #include "ui/StyledButton.h"
 
 namespace {
@@ -98,6 +100,31 @@ TEST_F(InfoCardTest, LaunchRevealAndLastApplied)
     EXPECT_EQ(platform.revealed().size(), 1);
 }
 
+// "重新应用" with the same key changes no status, but the card shows the
+// new apply's time.
+TEST_F(InfoCardTest, ReapplyShowsTheNewTime)
+{
+    makeModel();
+    install(Tool::codex);
+    const APIKey key = connect(Tool::codex);
+    // The first apply happened long ago.
+    QFile records(model().writer().stateFile());
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(records.readAll());
+    records.close();
+    text.replace(QRegularExpression(QStringLiteral(R"("ts"\s*:\s*"\d{14}")")),
+                 QStringLiteral(R"("ts": "20200102030405")"));
+    ASSERT_TRUE(records.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    records.write(text.toUtf8());
+    records.close();
+    InfoCard &shown = card(Tool::codex);
+    auto *last = child<QLabel>(&shown, QStringLiteral("lastApplied"));
+    EXPECT_EQ(last->text(), QStringLiteral("上次由工具箱应用：1月2日 03:04"));
+    awaitTask(model().apply(Tool::codex, key));
+    EXPECT_EQ(last->text(),
+              QStringLiteral("上次由工具箱应用：") + *model().writer().lastApplied(Tool::codex));
+}
+
 // Restore asks first: cancelling changes nothing, confirming restores.
 TEST_F(InfoCardTest, RestoreAsksFirst)
 {
@@ -113,14 +140,21 @@ TEST_F(InfoCardTest, RestoreAsksFirst)
     EXPECT_EQ(box->text(), QStringLiteral("恢复 Claude Code 的配置？"));
     EXPECT_EQ(box->informativeText(),
               QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
-    clickCentre(child<QPushButton>(box, QStringLiteral("cancelRestoreButton")));
+    // "恢复" is drawn as the destructive choice, "取消" as the plain one.
+    auto *confirm = child<StyledButton>(box, QStringLiteral("confirmRestoreButton"));
+    EXPECT_EQ(confirm->currentLook().labelColor, Palette::danger());
+    EXPECT_EQ(
+        child<StyledButton>(box, QStringLiteral("cancelRestoreButton"))->currentLook().labelColor,
+        Palette::ink());
+    renderWidget(box, QStringLiteral("InfoCard-restore-confirm"));
+    clickCentre(child<QAbstractButton>(box, QStringLiteral("cancelRestoreButton")));
     spin(std::chrono::milliseconds(50));
     EXPECT_TRUE(model().statuses().value(Tool::claudeCode).connected);
 
     clickCentre(button(QStringLiteral("restoreButton")));
     box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
     ASSERT_NE(box, nullptr);
-    clickCentre(child<QPushButton>(box, QStringLiteral("confirmRestoreButton")));
+    clickCentre(child<QAbstractButton>(box, QStringLiteral("confirmRestoreButton")));
     EXPECT_TRUE(waitUntil([&] { return !model().statuses().value(Tool::claudeCode).connected; }));
 }
 

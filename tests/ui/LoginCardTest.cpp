@@ -136,6 +136,7 @@ TEST_F(LoginCardTest, SecondFactor)
     ASSERT_TRUE(finished());
     ASSERT_TRUE(card->inCodeStep());
     EXPECT_TRUE(shown(code));
+    EXPECT_EQ(card->focusWidget(), code);
     EXPECT_TRUE(shown(child<QWidget>(card.get(), QStringLiteral("codeNote"))));
     EXPECT_FALSE(shown(email) || shown(password));
     EXPECT_TRUE(password->text().isEmpty());

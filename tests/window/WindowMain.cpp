@@ -15,6 +15,7 @@
 #include "tests/window/WindowTour.h"
 #include "ui/Fonts.h"
 #include "ui/IconFontFile.h"
+#include "ui/MenuLook.h"
 #include "ui/RootView.h"
 #include "updater/Updater.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     }
 
     Fonts::installApplicationFont();
+    MenuLook::installToolTips();
     AppModel model(QDir::homePath());
     Updater updater;
     updater.notify = [&model](Banner::Kind kind, const QString &text) { model.show(kind, text); };

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 #include <QCoroTimer>
@@ -130,6 +132,23 @@ QCoro::Task<> WindowTour::run()
     for (WebPage page : WebPages::allCases) {
         clickOn(find<QWidget>(QStringLiteral("webRow_") + WebPages::rawValue(page)));
         co_await shoot(QStringLiteral("web-") + WebPages::rawValue(page));
+    }
+
+    // The account menu and a tooltip, in the window's palette.
+    if (auto *menu = m_window->findChild<QMenu *>(QStringLiteral("accountMenu"))) {
+        auto *button = find<QWidget>(QStringLiteral("accountMenuButton"));
+        menu->popup(button ? button->mapToGlobal(QPoint(0, -menu->sizeHint().height()))
+                           : QPoint(20, 400));
+        menu->setActiveAction(menu->actions().value(1));
+        co_await shoot(QStringLiteral("account-menu"));
+        menu->hide();
+    }
+    clickOn(find<QWidget>(QStringLiteral("keysRow")));
+    co_await pause(200);
+    if (auto *copy = find<QWidget>(QStringLiteral("copyButton"))) {
+        QToolTip::showText(copy->mapToGlobal(copy->rect().bottomLeft()), copy->toolTip(), copy);
+        co_await shoot(QStringLiteral("tooltip"));
+        QToolTip::hideText();
     }
 
     // The address editor and the smallest window.
