@@ -2,8 +2,9 @@
 
 class QOpenGLContext;
 
-// Qt's web engine draws through an OpenGL context shared with the window's
-// widgets. Asked for at launch (Qt::AA_ShareOpenGLContexts before the
+// Qt's web engine starts only with a global share context in force, even
+// though the web console draws its pages in software (it crashes without
+// one). Asked for at launch (Qt::AA_ShareOpenGLContexts before the
 // application object), Qt makes that context at start-up and so loads the
 // OpenGL driver whenever a display exists. The web console is loaded later,
 // so the shell makes the context itself just before it loads the web engine.

@@ -6,8 +6,8 @@
 class WebConsoleInterface;
 
 // Loads the web console plugin, and with it the web engine, the first time a
-// web page is shown; never at start. Before loading it makes the OpenGL
-// context the web engine shares with the window (GlobalShareContext). Main
+// web page is shown; never at start. Before loading it makes the global
+// share context the web engine needs to start (GlobalShareContext). Main
 // thread only.
 namespace WebConsoleLoader {
 

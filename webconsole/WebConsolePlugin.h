@@ -13,7 +13,7 @@ class WebConsolePlugin final : public QObject, public WebConsoleInterface
     Q_INTERFACES(WebConsoleInterface)
 
 public:
-    using QObject::QObject;
+    explicit WebConsolePlugin(QObject *parent = nullptr);
     Q_DISABLE_COPY_MOVE(WebConsolePlugin)
 
     QWidget *makeWebPageView(WebPage page, AppModel &model, QWidget *parent) override;

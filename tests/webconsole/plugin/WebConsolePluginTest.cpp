@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "account/AppModel.h"
+#include "account/Page.h"
 #include "account/WebDataFolder.h"
 #include "main/AppHooks.h"
+#include "main/MainWindow.h"
 #include "main/WebConsoleLoader.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/standin/StandInService.h"
@@ -104,6 +106,35 @@ TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
     // The stand-in's docs page names itself in the header once it has loaded.
     EXPECT_TRUE(waitFor([&] { return subtitleOf(view) == QStringLiteral("接入文档"); }))
         << qPrintable(subtitleOf(view));
+}
+
+// Under X the first web page leaves the main window's native window alone:
+// the same window, at the place and size it had.
+TEST_F(WebConsolePluginTest, FirstWebPageKeepsTheMainWindowInPlace)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server (the ctest entry runs it under xvfb-run)";
+    ASSERT_FALSE(webEngineLoaded());
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Away from where a window manager would put a new window.
+    window.move(window.pos() + QPoint(137, 91));
+    ASSERT_TRUE(waitFor([&] { return window.frameGeometry().topLeft().x() > 100; }));
+    QTest::qWait(200);
+    const WId before = window.winId();
+    const QRect frame = window.frameGeometry();
+
+    window.model().setPage(Page::ofWeb(WebPage::docs));
+    ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
+    auto *view = window.findChild<QWidget *>(QStringLiteral("webPageView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(waitFor([&] { return subtitleOf(view) == QStringLiteral("接入文档"); }))
+        << qPrintable(subtitleOf(view));
+    QTest::qWait(500);
+    EXPECT_EQ(window.winId(), before);
+    EXPECT_EQ(window.frameGeometry(), frame);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // Without a loadable plugin a web page says so and offers the browser;
