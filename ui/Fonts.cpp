@@ -14,9 +14,13 @@ QStringList families()
     return {QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK SC")};
 }
 
+// Chinese in monospaced text comes from the same Noto face as everywhere
+// else: its collection shares outlines and advances with the Mono face, so
+// the text looks the same, and one CJK face fewer is opened (about 1 MB of
+// FreeType tables each).
 QStringList monospaceFamilies()
 {
-    return {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
+    return {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans CJK SC")};
 }
 
 qreal pointSize(qreal pixels)
