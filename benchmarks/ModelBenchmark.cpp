@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "account/API.h"
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
+#include "account/service/API.h"
 
 namespace {
 

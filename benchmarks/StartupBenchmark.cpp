@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "engine/Tool.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/writer/Writer.h"
 #include "tests/support/RealisticHome.h"
 
 // Process start to the first painted frame of the application's main window,

@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 #include "tests/support/RealisticHome.h"
 
 namespace {

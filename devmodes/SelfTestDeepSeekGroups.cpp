@@ -5,10 +5,10 @@
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
 #include "devmodes/SelfTestState.h"
-#include "engine/DshYAML.h"
-#include "engine/Settings.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/editors/DshYAML.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 
 using namespace SelfTestFixtures;
 

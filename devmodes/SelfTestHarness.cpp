@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 
 SelfTestHarness::SelfTestHarness(Print print)
     : m_print(std::move(print))

@@ -2,7 +2,7 @@
 
 #include <QUuid>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 namespace {
 

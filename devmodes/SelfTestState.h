@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 // What the groups of one self-test run share: the main temporary home and
 // its writer, the second home of the one-click group, the fixture keys, and

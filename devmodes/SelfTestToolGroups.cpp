@@ -7,12 +7,12 @@
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
 #include "devmodes/SelfTestState.h"
-#include "engine/Address.h"
-#include "engine/EnvFile.h"
-#include "engine/Settings.h"
-#include "engine/SimpleYAML.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/editors/EnvFile.h"
+#include "engine/editors/SimpleYAML.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 
 using namespace SelfTestFixtures;
 

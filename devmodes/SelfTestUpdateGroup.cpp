@@ -6,7 +6,7 @@
 #include "devmodes/SelfTestFixtures.h"
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "updater/UpdateInfo.h"
 #include "updater/Version.h"
 

@@ -2,12 +2,12 @@
 #include <QJsonObject>
 #include <QUrl>
 
-#include "account/LoginBridge.h"
-#include "account/Session.h"
+#include "account/model/LoginBridge.h"
+#include "account/stores/Session.h"
 #include "devmodes/SelfTestFixtures.h"
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 using namespace SelfTestFixtures;
 

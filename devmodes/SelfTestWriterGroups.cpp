@@ -9,10 +9,10 @@
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
 #include "devmodes/SelfTestState.h"
-#include "engine/Settings.h"
-#include "engine/ShellEnvHit.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/writer/ShellEnvHit.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 
 using namespace SelfTestFixtures;
 

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QUuid>
 
-#include "account/APIKey.h"
-#include "account/AppModel.h"
-#include "account/Session.h"
-#include "engine/Format.h"
-#include "engine/Settings.h"
+#include "account/model/APIKey.h"
+#include "account/model/AppModel.h"
+#include "account/stores/Session.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Settings.h"
 
 namespace {
 

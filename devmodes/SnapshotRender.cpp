@@ -9,9 +9,9 @@
 #include <QSaveFile>
 #include <QWidget>
 
-#include "account/AppModel.h"
-#include "ui/RootView.h"
-#include "ui/UpdateSheet.h"
+#include "account/model/AppModel.h"
+#include "ui/update/UpdateSheet.h"
+#include "ui/window/RootView.h"
 #include "updater/UpdateInfo.h"
 #include "updater/Updater.h"
 

@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "account/APIKey.h"
-#include "engine/Format.h"
-#include "engine/Tool.h"
+#include "account/model/APIKey.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Tool.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

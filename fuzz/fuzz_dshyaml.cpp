@@ -9,9 +9,9 @@
 
 #include <QStringList>
 
-#include "engine/DshYAML.h"
+#include "engine/editors/DshYAML.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/engine/YamlNode.h"
+#include "tests/engine/editors/YamlNode.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QMap>
 #include <QStringList>
 
-#include "engine/EnvFile.h"
-#include "engine/LineText.h"
+#include "engine/editors/EnvFile.h"
+#include "engine/editors/LineText.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <QStringList>
 
-#include "engine/SimpleYAML.h"
+#include "engine/editors/SimpleYAML.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/engine/YamlNode.h"
+#include "tests/engine/editors/YamlNode.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "engine/FileError.h"
-#include "engine/Format.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Format.h"
+#include "engine/writer/FileError.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

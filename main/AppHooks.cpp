@@ -1,11 +1,11 @@
 #include "main/AppHooks.h"
 
-#include "account/AppModel.h"
-#include "account/WebDataFolder.h"
+#include "account/model/AppModel.h"
+#include "account/stores/WebDataFolder.h"
 #include "main/WebConsoleLoader.h"
-#include "ui/WebConsoleInterface.h"
-#include "ui/WebPageFactory.h"
-#include "ui/WebPageFallback.h"
+#include "ui/window/WebConsoleInterface.h"
+#include "ui/window/WebPageFactory.h"
+#include "ui/window/WebPageFallback.h"
 
 namespace AppHooks {
 

@@ -8,13 +8,13 @@
 
 #include <QCoroTask>
 
-#include "account/AppModel.h"
-#include "engine/Desktop.h"
-#include "engine/Settings.h"
+#include "account/model/AppModel.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Desktop.h"
 #include "main/AppHooks.h"
-#include "ui/MenuLook.h"
-#include "ui/RootView.h"
-#include "ui/UpdateSheet.h"
+#include "ui/update/UpdateSheet.h"
+#include "ui/vocabulary/MenuLook.h"
+#include "ui/window/RootView.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
 

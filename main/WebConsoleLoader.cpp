@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QPluginLoader>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "main/GlobalShareContext.h"
 #include "main/WebEngineSandbox.h"
-#include "ui/WebConsoleInterface.h"
+#include "ui/window/WebConsoleInterface.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "main/AppHooks.h"
 #include "main/MainWindow.h"
 #include "main/StartupMode.h"
-#include "ui/Fonts.h"
-#include "ui/IconFontFile.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/IconFontFile.h"
 #include "updater/TestInstall.h"
 
 int main(int argc, char *argv[])

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/BundleInfo.h"
+#include "engine/platform/BundleInfo.h"
 
 namespace {
 

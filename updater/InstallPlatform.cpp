@@ -17,8 +17,8 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "engine/Desktop.h"
-#include "engine/FileError.h"
+#include "engine/platform/Desktop.h"
+#include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
 #include "updater/Updater.h"
 

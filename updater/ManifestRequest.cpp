@@ -9,8 +9,8 @@
 
 #include <QCoroNetworkReply>
 
-#include "account/BoundedReply.h"
-#include "engine/Settings.h"
+#include "account/service/BoundedReply.h"
+#include "engine/catalogue/Settings.h"
 #include "updater/Version.h"
 
 QString manifestURLFrom(const std::optional<QString> &environmentValue)

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 #include "updater/Updater.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 namespace {
 

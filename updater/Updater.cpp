@@ -9,10 +9,10 @@
 
 #include <QCoroFuture>
 
-#include "account/Network.h"
-#include "engine/Desktop.h"
-#include "engine/FileError.h"
-#include "engine/Settings.h"
+#include "account/service/Network.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Desktop.h"
+#include "engine/writer/FileError.h"
 #include "updater/InstallPlatform.h"
 #include "updater/ManifestRequest.h"
 #include "updater/Version.h"

@@ -11,7 +11,7 @@
 
 #include <QCoroTask>
 
-#include "account/Banner.h"
+#include "account/model/Banner.h"
 #include "updater/UpdateInfo.h"
 
 class QTimer;

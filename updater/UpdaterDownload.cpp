@@ -18,7 +18,7 @@
 
 #include <QCoroNetworkReply>
 
-#include "account/Network.h"
+#include "account/service/Network.h"
 #include "updater/StallWatch.h"
 #include "updater/Version.h"
 

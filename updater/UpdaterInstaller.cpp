@@ -11,8 +11,8 @@
 #include <QStringDecoder>
 #include <QUuid>
 
-#include "engine/BundleInfo.h"
-#include "engine/FileError.h"
+#include "engine/platform/BundleInfo.h"
+#include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
 #include "updater/InstallPlatform.h"
 

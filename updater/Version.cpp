@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/BundleInfo.h"
+#include "engine/platform/BundleInfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "ui/WebConsoleInterface.h"
+#include "ui/window/WebConsoleInterface.h"
 
 // The entry of the web console plugin: the web page view and the clearing of
 // the web login, on Qt WebEngine.

@@ -5,7 +5,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-#include "account/LoginBridge.h"
+#include "account/model/LoginBridge.h"
 #include "webconsole/WebDataStore.h"
 #include "webconsole/WebState.h"
 

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "account/Session.h"
+#include "account/stores/Session.h"
 #include "webconsole/WebCoordinator.h"
 
 class QWebEngineView;

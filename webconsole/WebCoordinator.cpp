@@ -7,8 +7,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "engine/Desktop.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Desktop.h"
 #include "webconsole/WebPolicy.h"
 #include "webconsole/WebState.h"
 

@@ -9,7 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-#include "account/WebDataFolder.h"
+#include "account/stores/WebDataFolder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "account/WebPage.h"
+#include "account/model/WebPage.h"
 
 class AppModel;
 class QVBoxLayout;

@@ -1,4 +1,4 @@
-#include "account/APIKey.h"
+#include "account/model/APIKey.h"
 
 #include <cmath>
 #include <utility>
@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QJsonValue>
 
-#include "engine/Format.h"
-#include "engine/ToolStatus.h"
+#include "engine/catalogue/Format.h"
+#include "engine/writer/ToolStatus.h"
 
 namespace {
 

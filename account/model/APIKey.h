@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "engine/Tool.h"
+#include "engine/catalogue/Tool.h"
 
 struct ToolStatus;
 

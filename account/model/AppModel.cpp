@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <utility>
 
@@ -9,13 +9,13 @@
 
 #include <QCoroFuture>
 
-#include "account/API.h"
-#include "account/BaseStore.h"
-#include "account/SessionStore.h"
-#include "engine/Address.h"
-#include "engine/JsonEntries.h"
-#include "engine/Settings.h"
-#include "engine/ToolStatus.h"
+#include "account/service/API.h"
+#include "account/stores/BaseStore.h"
+#include "account/stores/SessionStore.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/editors/JsonEntries.h"
+#include "engine/writer/ToolStatus.h"
 
 AppModel::AppModel(const QString &home, QObject *parent)
     : QObject(parent)

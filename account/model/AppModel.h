@@ -19,16 +19,16 @@
 
 #include <QCoroTask>
 
-#include "account/APIKey.h"
-#include "account/Banner.h"
-#include "account/Endpoint.h"
-#include "account/Page.h"
-#include "account/Session.h"
-#include "engine/AppControl.h"
-#include "engine/ShellEnvHit.h"
-#include "engine/Tool.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "account/model/APIKey.h"
+#include "account/model/Banner.h"
+#include "account/model/Endpoint.h"
+#include "account/model/Page.h"
+#include "account/stores/Session.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/platform/AppControl.h"
+#include "engine/writer/ShellEnvHit.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 
 // The one object that holds the application's shared state and performs every
 // user action. Main thread only. Views read its fields, assign `page` and

@@ -1,11 +1,11 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <QPointer>
 
-#include "account/API.h"
-#include "account/APIError.h"
-#include "account/SessionStore.h"
-#include "account/WebPage.h"
+#include "account/model/WebPage.h"
+#include "account/service/API.h"
+#include "account/service/APIError.h"
+#include "account/stores/SessionStore.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <utility>
 
-#include "account/BaseStore.h"
-#include "engine/Address.h"
-#include "engine/Settings.h"
+#include "account/stores/BaseStore.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Settings.h"
 
 // Per-tool custom API addresses: storing one, and the save action of the
 // address card, which re-applies the key in use so the address takes effect.

@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 // Every observable field is assigned whole and announces a real change once.
 

@@ -1,15 +1,15 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <utility>
 
 #include <QPointer>
 #include <QScopeGuard>
 
-#include "account/APIError.h"
-#include "account/ReplyValues.h"
-#include "engine/Format.h"
-#include "engine/JsonEntries.h"
-#include "engine/Settings.h"
+#include "account/service/APIError.h"
+#include "account/service/ReplyValues.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/editors/JsonEntries.h"
 
 // The account's keys, balance and user object, the key groups it may use,
 // key creation and keys pasted by hand. Every request is an authenticated one.

@@ -1,13 +1,13 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <utility>
 
 #include <QPointer>
 
-#include "account/API.h"
-#include "account/APIError.h"
-#include "account/ReplyValues.h"
-#include "account/SessionStore.h"
+#include "account/service/API.h"
+#include "account/service/APIError.h"
+#include "account/service/ReplyValues.h"
+#include "account/stores/SessionStore.h"
 
 // Logging in with e-mail and password, the second-factor step, and the
 // session made from the service's login reply. The password and the code go

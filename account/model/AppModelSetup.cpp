@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <exception>
 
@@ -8,9 +8,9 @@
 
 #include <QCoroFuture>
 
-#include "account/APIError.h"
-#include "account/ReplyValues.h"
-#include "engine/AppControl.h"
+#include "account/service/APIError.h"
+#include "account/service/ReplyValues.h"
+#include "engine/platform/AppControl.h"
 
 // The one-click setup: for an account without keys, the service creates the
 // default keys and each is written into the tool it is meant for, reported in

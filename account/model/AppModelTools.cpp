@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,10 +13,10 @@
 #include <QCoroFuture>
 #include <QCoroTimer>
 
-#include "account/API.h"
-#include "engine/Desktop.h"
-#include "engine/FileError.h"
-#include "engine/Settings.h"
+#include "account/service/API.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Desktop.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "account/Session.h"
+#include "account/stores/Session.h"
 
 // Carries the application's login into the service's account pages: a
 // script run at the start of every document places the access token, the

@@ -2,8 +2,8 @@
 
 #include <QHashFunctions>
 
-#include "account/WebPage.h"
-#include "engine/Tool.h"
+#include "account/model/WebPage.h"
+#include "engine/catalogue/Tool.h"
 
 // What the window's main area shows: a tool's page, a service web page or the
 // keys page. Navigation is plain assignment of a Page to the model.

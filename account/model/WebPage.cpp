@@ -1,6 +1,6 @@
-#include "account/WebPage.h"
+#include "account/model/WebPage.h"
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 namespace WebPages {
 

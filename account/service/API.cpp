@@ -1,4 +1,4 @@
-#include "account/API.h"
+#include "account/service/API.h"
 
 #include <cmath>
 #include <memory>
@@ -12,11 +12,11 @@
 
 #include <QCoroNetworkReply>
 
-#include "account/APIError.h"
-#include "account/BoundedReply.h"
-#include "account/Network.h"
-#include "account/TranslateMessage.h"
-#include "engine/Settings.h"
+#include "account/service/APIError.h"
+#include "account/service/BoundedReply.h"
+#include "account/service/Network.h"
+#include "account/service/TranslateMessage.h"
+#include "engine/catalogue/Settings.h"
 
 namespace {
 

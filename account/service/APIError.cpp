@@ -1,4 +1,4 @@
-#include "account/APIError.h"
+#include "account/service/APIError.h"
 
 namespace {
 QString describe(APIError::Kind kind, const QString &message)

@@ -1,4 +1,4 @@
-#include "account/BoundedReply.h"
+#include "account/service/BoundedReply.h"
 
 #include <QMetaObject>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "account/Network.h"
+#include "account/service/Network.h"
 
 #include <memory>
 

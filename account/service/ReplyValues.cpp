@@ -1,4 +1,4 @@
-#include "account/ReplyValues.h"
+#include "account/service/ReplyValues.h"
 
 #include <cmath>
 

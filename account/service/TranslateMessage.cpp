@@ -1,4 +1,4 @@
-#include "account/TranslateMessage.h"
+#include "account/service/TranslateMessage.h"
 
 #include <algorithm>
 #include <array>

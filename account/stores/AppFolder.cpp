@@ -1,4 +1,4 @@
-#include "account/AppFolder.h"
+#include "account/stores/AppFolder.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "account/BaseStore.h"
+#include "account/stores/BaseStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "account/AppFolder.h"
+#include "account/stores/AppFolder.h"
 
 namespace BaseStore {
 

@@ -1,4 +1,4 @@
-#include "account/Session.h"
+#include "account/stores/Session.h"
 
 QJsonObject Session::toJson() const
 {

@@ -1,11 +1,11 @@
-#include "account/SessionStore.h"
+#include "account/stores/SessionStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 
-#include "account/AppFolder.h"
+#include "account/stores/AppFolder.h"
 
 namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

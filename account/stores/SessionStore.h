@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "account/Session.h"
+#include "account/stores/Session.h"
 
 // Keeps the login across restarts in "session.json" (owner-only). Never
 // reports a failure: a missing or damaged file reads as no session.

@@ -1,8 +1,8 @@
-#include "account/WebDataFolder.h"
+#include "account/stores/WebDataFolder.h"
 
 #include <QDir>
 
-#include "account/AppFolder.h"
+#include "account/stores/AppFolder.h"
 
 QString webDataFolder()
 {

@@ -1,4 +1,4 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QJsonValue>
 

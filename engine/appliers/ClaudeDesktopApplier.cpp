@@ -1,10 +1,10 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
 
-#include "engine/JsonEntries.h"
+#include "engine/editors/JsonEntries.h"
 
 namespace {
 

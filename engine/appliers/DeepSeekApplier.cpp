@@ -1,11 +1,11 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/DshYAML.h"
-#include "engine/FileError.h"
-#include "engine/SimpleYAML.h"
+#include "engine/editors/DshYAML.h"
+#include "engine/editors/SimpleYAML.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
-#include "engine/EnvFile.h"
+#include "engine/editors/EnvFile.h"
 
 void Writer::applyGemini(const QString &key, const QStringList &models, const QString &base)
 {

@@ -1,6 +1,6 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
-#include "engine/Toml.h"
+#include "engine/editors/Toml.h"
 
 void Writer::applyGrok(const QString &key, const QStringList &models, const QString &base)
 {

@@ -1,6 +1,6 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
-#include "engine/SimpleYAML.h"
+#include "engine/editors/SimpleYAML.h"
 
 void Writer::applyMiniMax(const QString &key, const QStringList &models, const QString &base)
 {

@@ -1,9 +1,9 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
 
-#include "engine/JsonEntries.h"
+#include "engine/editors/JsonEntries.h"
 
 void Writer::applyQwen(const QString &key, const QStringList &models, const QString &base)
 {

@@ -1,4 +1,4 @@
-#include "engine/Address.h"
+#include "engine/catalogue/Address.h"
 
 #include <algorithm>
 

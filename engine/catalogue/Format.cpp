@@ -1,4 +1,4 @@
-#include "engine/Format.h"
+#include "engine/catalogue/Format.h"
 
 #include <QDateTime>
 #include <QStringList>

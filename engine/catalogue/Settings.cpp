@@ -1,4 +1,4 @@
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 #include <QProcessEnvironment>
 

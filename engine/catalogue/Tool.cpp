@@ -1,12 +1,12 @@
-#include "engine/Tool.h"
+#include "engine/catalogue/Tool.h"
 
 #include <algorithm>
 
 #include <QStringView>
 
 #include "BuildSettings.h"
-#include "engine/AppControl.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/AppControl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "engine/DshYAML.h"
+#include "engine/editors/DshYAML.h"
 
-#include "engine/LineText.h"
-#include "engine/YamlLine.h"
+#include "engine/editors/LineText.h"
+#include "engine/editors/YamlLine.h"
 
 namespace {
 

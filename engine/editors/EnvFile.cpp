@@ -1,9 +1,9 @@
-#include "engine/EnvFile.h"
+#include "engine/editors/EnvFile.h"
 
 #include <QSet>
 #include <QStringList>
 
-#include "engine/LineText.h"
+#include "engine/editors/LineText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/JsonEntries.h"
+#include "engine/editors/JsonEntries.h"
 
 #include <algorithm>
 

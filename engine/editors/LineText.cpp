@@ -1,4 +1,4 @@
-#include "engine/LineText.h"
+#include "engine/editors/LineText.h"
 
 namespace LineText {
 

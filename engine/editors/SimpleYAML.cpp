@@ -1,11 +1,11 @@
-#include "engine/SimpleYAML.h"
+#include "engine/editors/SimpleYAML.h"
 
 #include <algorithm>
 
 #include <QRegularExpression>
 
-#include "engine/LineText.h"
-#include "engine/YamlLine.h"
+#include "engine/editors/LineText.h"
+#include "engine/editors/YamlLine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/Toml.h"
+#include "engine/editors/Toml.h"
 
 #include <QHash>
 
-#include "engine/LineText.h"
+#include "engine/editors/LineText.h"
 
 namespace Toml {
 

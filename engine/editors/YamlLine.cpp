@@ -1,10 +1,10 @@
-#include "engine/YamlLine.h"
+#include "engine/editors/YamlLine.h"
 
 #include <algorithm>
 
 #include <QRegularExpression>
 
-#include "engine/LineText.h"
+#include "engine/editors/LineText.h"
 
 namespace {
 

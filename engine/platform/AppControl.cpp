@@ -1,4 +1,4 @@
-#include "engine/AppControl.h"
+#include "engine/platform/AppControl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "engine/BundleInfo.h"
+#include "engine/platform/BundleInfo.h"
 
 namespace AppControl {
 

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 // Finds, quits and starts the tools' applications and command-line tools;
 // every operating-system call goes through the Platform seam.

@@ -1,4 +1,4 @@
-#include "engine/BundleInfo.h"
+#include "engine/platform/BundleInfo.h"
 
 #include <QFile>
 #include <QHash>

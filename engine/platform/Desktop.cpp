@@ -1,10 +1,10 @@
-#include "engine/Desktop.h"
+#include "engine/platform/Desktop.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 void openURL(const QString &address)
 {

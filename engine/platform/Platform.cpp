@@ -1,4 +1,4 @@
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,7 +20,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "engine/BundleInfo.h"
+#include "engine/platform/BundleInfo.h"
 
 namespace {
 std::atomic<Platform *> installed = nullptr;

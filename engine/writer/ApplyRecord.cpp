@@ -1,4 +1,4 @@
-#include "engine/ApplyRecord.h"
+#include "engine/writer/ApplyRecord.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/AtomicFile.h"
+#include "engine/writer/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // servers and account there and writes it all the time, so a restore weeks
 // after the apply takes back only the one member the apply set.
 
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 
 FileError::FileError(const QString &message)
     : std::runtime_error(message.toStdString())

@@ -1,16 +1,16 @@
 // The shell start-up scan and fix of Writer: finds the export lines that
 // override Claude Code's settings and comments them out.
 
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include "engine/Format.h"
-#include "engine/Settings.h"
-#include "engine/ShellEnvHit.h"
-#include "engine/WriteAccess.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/writer/ShellEnvHit.h"
+#include "engine/writer/WriteAccess.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/ToolStatus.h"
+#include "engine/writer/ToolStatus.h"
 
 bool ToolStatus::uses(const QString &accountKey, qint64 accountKeyID) const
 {

@@ -2,21 +2,21 @@
 // points at the service. It only reads: every missing or broken file simply
 // contributes nothing.
 
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
 
-#include "engine/Address.h"
-#include "engine/DshYAML.h"
-#include "engine/EnvFile.h"
-#include "engine/Format.h"
-#include "engine/JsonEntries.h"
-#include "engine/SimpleYAML.h"
-#include "engine/Toml.h"
-#include "engine/ToolStatus.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Format.h"
+#include "engine/editors/DshYAML.h"
+#include "engine/editors/EnvFile.h"
+#include "engine/editors/JsonEntries.h"
+#include "engine/editors/SimpleYAML.h"
+#include "engine/editors/Toml.h"
+#include "engine/writer/ToolStatus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/WriteAccess.h"
+#include "engine/writer/WriteAccess.h"
 
 #include <cerrno>
 
@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 
 namespace WriteAccess {
 

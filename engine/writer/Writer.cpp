@@ -1,4 +1,4 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <utility>
 
@@ -9,11 +9,11 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
-#include "engine/Address.h"
-#include "engine/AtomicFile.h"
-#include "engine/FileError.h"
-#include "engine/Format.h"
-#include "engine/WriteAccess.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Format.h"
+#include "engine/writer/AtomicFile.h"
+#include "engine/writer/FileError.h"
+#include "engine/writer/WriteAccess.h"
 
 namespace {
 

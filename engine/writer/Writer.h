@@ -9,10 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/ApplyRecord.h"
-#include "engine/AtomicFile.h"
-#include "engine/Settings.h"
-#include "engine/Tool.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/writer/ApplyRecord.h"
+#include "engine/writer/AtomicFile.h"
 
 struct ToolStatus;
 struct ShellEnvHit;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "devmodes/SelfTestGroups.h"
 #include "devmodes/SelfTestHarness.h"
 #include "devmodes/SelfTestState.h"
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 #include "tests/support/TempHome.h"
 
 namespace {

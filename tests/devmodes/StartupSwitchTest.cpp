@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempHome.h"
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Platform.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Platform.h"
 #include "main/MainWindow.h"
 #include "tests/support/UserHomeTest.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 void settle(QWidget *widget)
 {

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "account/APIKey.h"
-#include "account/AppModel.h"
-#include "account/Session.h"
-#include "engine/Tool.h"
-#include "tests/account/ModelFixture.h"
+#include "account/model/APIKey.h"
+#include "account/model/AppModel.h"
+#include "account/stores/Session.h"
+#include "engine/catalogue/Tool.h"
+#include "tests/account/model/ModelFixture.h"
 #include "tests/support/Await.h"
 #include "tests/ui/Render.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestProcess.h"
-#include "ui/Fonts.h"
+#include "ui/vocabulary/Fonts.h"
 
 // The widget tests' own entry: a QApplication on the off-screen platform, in
 // a fresh temporary home folder, with the application font of the window.

@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "engine/BundleInfo.h"
+#include "engine/platform/BundleInfo.h"
 
 namespace BundleFixture {
 

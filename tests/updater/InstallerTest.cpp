@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 #include "tests/support/TempHome.h"
 #include "tests/updater/BundleFixture.h"
 

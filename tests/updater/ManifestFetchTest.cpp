@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "account/BoundedReply.h"
+#include "account/service/BoundedReply.h"
 #include "tests/support/Await.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/standin/StandInHostileHost.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "updater/Version.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "tests/support/Await.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/standin/StandInService.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "account/Network.h"
+#include "account/service/Network.h"
 #include "tests/support/Await.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TempHome.h"

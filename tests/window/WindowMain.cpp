@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 #include "devmodes/FrameReport.h"
 #include "tests/window/WindowTour.h"
-#include "ui/Fonts.h"
-#include "ui/IconFontFile.h"
-#include "ui/MenuLook.h"
-#include "ui/RootView.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/IconFontFile.h"
+#include "ui/vocabulary/MenuLook.h"
+#include "ui/window/RootView.h"
 #include "updater/Updater.h"
 
 namespace {

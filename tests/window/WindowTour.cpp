@@ -16,7 +16,7 @@
 
 #include <QCoroTimer>
 
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 namespace {
 

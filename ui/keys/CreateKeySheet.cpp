@@ -1,20 +1,20 @@
-#include "ui/CreateKeySheet.h"
+#include "ui/keys/CreateKeySheet.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "ui/Fonts.h"
-#include "ui/GroupRow.h"
-#include "ui/InputField.h"
-#include "ui/PageScroll.h"
-#include "ui/Palette.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/Spinner.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "account/model/AppModel.h"
+#include "ui/keys/GroupRow.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/InputField.h"
+#include "ui/vocabulary/PageScroll.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/Spinner.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

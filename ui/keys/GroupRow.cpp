@@ -1,4 +1,4 @@
-#include "ui/GroupRow.h"
+#include "ui/keys/GroupRow.h"
 
 #include <cmath>
 
@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/SymbolLabel.h"
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/TextLabel.h"
 
 GroupRow::GroupRow(const QJsonObject &group, QWidget *parent)
     : QAbstractButton(parent)

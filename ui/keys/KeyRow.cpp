@@ -1,17 +1,17 @@
-#include "ui/KeyRow.h"
+#include "ui/keys/KeyRow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "engine/Desktop.h"
-#include "ui/Card.h"
-#include "ui/Fonts.h"
-#include "ui/KeyStatusLine.h"
-#include "ui/Palette.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "account/model/AppModel.h"
+#include "engine/platform/Desktop.h"
+#include "ui/keys/KeyStatusLine.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "account/APIKey.h"
+#include "account/model/APIKey.h"
 
 class AppModel;
 class KeyStatusLine;

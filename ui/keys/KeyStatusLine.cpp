@@ -1,9 +1,9 @@
-#include "ui/KeyStatusLine.h"
+#include "ui/keys/KeyStatusLine.h"
 
 #include <QHBoxLayout>
 
-#include "ui/Palette.h"
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/TextLabel.h"
 
 KeyStatusLine::KeyStatusLine(QWidget *parent)
     : QWidget(parent)

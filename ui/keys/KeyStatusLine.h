@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "account/APIKey.h"
+#include "account/model/APIKey.h"
 
 class TextLabel;
 

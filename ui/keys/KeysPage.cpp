@@ -1,21 +1,21 @@
-#include "ui/KeysPage.h"
+#include "ui/keys/KeysPage.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "engine/Format.h"
-#include "ui/Card.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/KeyRow.h"
-#include "ui/LoginCard.h"
-#include "ui/PageHeader.h"
-#include "ui/PageScroll.h"
-#include "ui/Palette.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "account/model/AppModel.h"
+#include "engine/catalogue/Format.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/keys/KeyRow.h"
+#include "ui/login/LoginCard.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/PageHeader.h"
+#include "ui/vocabulary/PageScroll.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 KeysPage::KeysPage(AppModel &model, QWidget *parent)
     : QWidget(parent)

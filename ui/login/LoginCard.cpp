@@ -1,23 +1,23 @@
-#include "ui/LoginCard.h"
+#include "ui/login/LoginCard.h"
 
 #include <exception>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "account/APIError.h"
-#include "account/AppModel.h"
-#include "engine/Desktop.h"
-#include "engine/Settings.h"
-#include "ui/Card.h"
-#include "ui/Fonts.h"
-#include "ui/InputField.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolLabel.h"
-#include "ui/TextLabel.h"
+#include "account/model/AppModel.h"
+#include "account/service/APIError.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Desktop.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/InputField.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

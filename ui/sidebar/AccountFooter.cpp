@@ -1,4 +1,4 @@
-#include "ui/AccountFooter.h"
+#include "ui/sidebar/AccountFooter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,19 +9,19 @@
 
 #include <QCoroTask>
 
-#include "account/AppModel.h"
-#include "engine/Desktop.h"
-#include "engine/Format.h"
-#include "engine/Settings.h"
-#include "ui/ClearWidgets.h"
-#include "ui/ElidedLabel.h"
-#include "ui/Fonts.h"
-#include "ui/MenuLook.h"
-#include "ui/Palette.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
+#include "account/model/AppModel.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/Desktop.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/MenuLook.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "ui/QuickActionPill.h"
+#include "ui/sidebar/QuickActionPill.h"
 
 #include <QPainter>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLines.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLines.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/Sidebar.h"
+#include "ui/sidebar/Sidebar.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -6,18 +6,18 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "account/WebPage.h"
-#include "engine/Settings.h"
-#include "ui/AccountFooter.h"
-#include "ui/Fonts.h"
-#include "ui/LogoView.h"
-#include "ui/OverlayScrollBar.h"
-#include "ui/Palette.h"
-#include "ui/SidebarRow.h"
-#include "ui/TextLabel.h"
-#include "ui/VersionRow.h"
-#include "ui/ViewText.h"
+#include "account/model/AppModel.h"
+#include "account/model/WebPage.h"
+#include "engine/catalogue/Settings.h"
+#include "ui/sidebar/AccountFooter.h"
+#include "ui/sidebar/SidebarRow.h"
+#include "ui/update/VersionRow.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/LogoView.h"
+#include "ui/vocabulary/OverlayScrollBar.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

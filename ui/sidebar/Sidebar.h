@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QWidget>
 
-#include "account/Page.h"
-#include "engine/Tool.h"
+#include "account/model/Page.h"
+#include "engine/catalogue/Tool.h"
 
 class AppModel;
 class SidebarRow;

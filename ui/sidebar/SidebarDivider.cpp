@@ -1,4 +1,4 @@
-#include "ui/SidebarDivider.h"
+#include "ui/sidebar/SidebarDivider.h"
 
 #include <cmath>
 
@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/Palette.h"
-#include "ui/SidebarWidth.h"
-#include "ui/ViewText.h"
+#include "ui/sidebar/SidebarWidth.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/ViewText.h"
 
 SidebarDivider::SidebarDivider(QWidget *parent)
     : QWidget(parent)

@@ -1,17 +1,17 @@
-#include "ui/SidebarRow.h"
+#include "ui/sidebar/SidebarRow.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/BadgeLabel.h"
-#include "ui/ElidedLabel.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/QuickActionPill.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/ViewText.h"
+#include "ui/sidebar/QuickActionPill.h"
+#include "ui/vocabulary/BadgeLabel.h"
+#include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/AddressChip.h"
+#include "ui/toolpage/AddressChip.h"
 
 #include <QPainter>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/ViewText.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

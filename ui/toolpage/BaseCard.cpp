@@ -1,4 +1,4 @@
-#include "ui/BaseCard.h"
+#include "ui/toolpage/BaseCard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -9,24 +9,24 @@
 
 #include <QCoroTask>
 
-#include "account/AppModel.h"
-#include "engine/Address.h"
-#include "engine/Settings.h"
-#include "ui/AddressChip.h"
-#include "ui/BadgeLabel.h"
-#include "ui/Card.h"
-#include "ui/ClearWidgets.h"
-#include "ui/FlowRow.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
+#include "account/model/AppModel.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Settings.h"
+#include "ui/toolpage/AddressChip.h"
+#include "ui/vocabulary/BadgeLabel.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/FlowRow.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QWidget>
 
-#include "account/Endpoint.h"
-#include "engine/Tool.h"
-#include "engine/ToolStatus.h"
+#include "account/model/Endpoint.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/writer/ToolStatus.h"
 
 class AppModel;
 class BadgeLabel;

@@ -1,15 +1,15 @@
-#include "ui/EmptyKeysCard.h"
+#include "ui/toolpage/EmptyKeysCard.h"
 
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "ui/Card.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/Palette.h"
-#include "ui/PrimaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolLabel.h"
-#include "ui/TextLabel.h"
+#include "account/model/AppModel.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/TextLabel.h"
 
 EmptyKeysCard::EmptyKeysCard(AppModel &model, Tool tool, QWidget *parent)
     : QWidget(parent)

@@ -5,7 +5,7 @@
 
 #include <QCoroTask>
 
-#include "engine/Tool.h"
+#include "engine/catalogue/Tool.h"
 
 class AppModel;
 class CreateKeySheet;

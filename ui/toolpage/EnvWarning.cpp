@@ -1,4 +1,4 @@
-#include "ui/EnvWarning.h"
+#include "ui/toolpage/EnvWarning.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -6,19 +6,19 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "ui/ClearWidgets.h"
-#include "ui/ElidedLabel.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
+#include "account/model/AppModel.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 
 QString EnvWarning::lineText(const ShellEnvHit &hit)
 {

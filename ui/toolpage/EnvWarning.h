@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "engine/ShellEnvHit.h"
+#include "engine/writer/ShellEnvHit.h"
 
 class AppModel;
 class QVBoxLayout;

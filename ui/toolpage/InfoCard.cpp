@@ -1,4 +1,4 @@
-#include "ui/InfoCard.h"
+#include "ui/toolpage/InfoCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,20 +7,20 @@
 
 #include <QCoroTask>
 
-#include "account/AppModel.h"
-#include "engine/Desktop.h"
-#include "ui/Card.h"
-#include "ui/ClearWidgets.h"
-#include "ui/DestructiveButton.h"
-#include "ui/Fonts.h"
-#include "ui/IconTile.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
-#include "ui/WrapLayout.h"
+#include "account/model/AppModel.h"
+#include "engine/platform/Desktop.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/DestructiveButton.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/IconTile.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
+#include "ui/vocabulary/WrapLayout.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "engine/Tool.h"
-#include "engine/ToolStatus.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/writer/ToolStatus.h"
 
 class AppModel;
 class QLabel;

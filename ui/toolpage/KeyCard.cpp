@@ -1,23 +1,23 @@
-#include "ui/KeyCard.h"
+#include "ui/toolpage/KeyCard.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "engine/Desktop.h"
-#include "ui/CapsuleLabel.h"
-#include "ui/Card.h"
-#include "ui/Dot.h"
-#include "ui/Fonts.h"
-#include "ui/IconTile.h"
-#include "ui/KeyStatusLine.h"
-#include "ui/Palette.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
-#include "ui/TintStyle.h"
+#include "account/model/AppModel.h"
+#include "engine/platform/Desktop.h"
+#include "ui/keys/KeyStatusLine.h"
+#include "ui/vocabulary/CapsuleLabel.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/Dot.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/IconTile.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/TintStyle.h"
 
 KeyCard::KeyCard(AppModel &model, APIKey key, Tool tool, QWidget *parent)
     : QWidget(parent)

@@ -7,8 +7,8 @@
 
 #include <QCoroTask>
 
-#include "account/APIKey.h"
-#include "engine/Tool.h"
+#include "account/model/APIKey.h"
+#include "engine/catalogue/Tool.h"
 
 class AppModel;
 class Card;

@@ -1,16 +1,16 @@
-#include "ui/PasteKeyRow.h"
+#include "ui/toolpage/PasteKeyRow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "account/AppModel.h"
-#include "engine/Settings.h"
-#include "ui/Fonts.h"
-#include "ui/InputField.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
+#include "account/model/AppModel.h"
+#include "engine/catalogue/Settings.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/InputField.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
 
 PasteKeyRow::PasteKeyRow(AppModel &model, Tool tool, QWidget *parent)
     : QWidget(parent)

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "engine/Tool.h"
+#include "engine/catalogue/Tool.h"
 
 class AppModel;
 class InputField;

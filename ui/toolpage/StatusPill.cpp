@@ -1,15 +1,15 @@
-#include "ui/StatusPill.h"
+#include "ui/toolpage/StatusPill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "engine/Address.h"
-#include "engine/Settings.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/TextLabel.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Settings.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

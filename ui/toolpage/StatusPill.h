@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "engine/ToolStatus.h"
+#include "engine/writer/ToolStatus.h"
 
 class QLabel;
 

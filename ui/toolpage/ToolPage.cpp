@@ -1,4 +1,4 @@
-#include "ui/ToolPage.h"
+#include "ui/toolpage/ToolPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,28 +8,28 @@
 
 #include <QCoroTask>
 
-#include "account/AppModel.h"
-#include "ui/BaseCard.h"
-#include "ui/ClearWidgets.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/EmptyKeysCard.h"
-#include "ui/EnvWarning.h"
-#include "ui/Fonts.h"
-#include "ui/InfoCard.h"
-#include "ui/KeyCard.h"
-#include "ui/LoginCard.h"
-#include "ui/PageHeader.h"
-#include "ui/PageScroll.h"
-#include "ui/Palette.h"
-#include "ui/PasteKeyRow.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/Spinner.h"
-#include "ui/StatusPill.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
+#include "account/model/AppModel.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/login/LoginCard.h"
+#include "ui/toolpage/BaseCard.h"
+#include "ui/toolpage/EmptyKeysCard.h"
+#include "ui/toolpage/EnvWarning.h"
+#include "ui/toolpage/InfoCard.h"
+#include "ui/toolpage/KeyCard.h"
+#include "ui/toolpage/PasteKeyRow.h"
+#include "ui/toolpage/StatusPill.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/PageHeader.h"
+#include "ui/vocabulary/PageScroll.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/Spinner.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

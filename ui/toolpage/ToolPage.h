@@ -3,9 +3,9 @@
 #include <QList>
 #include <QWidget>
 
-#include "account/APIKey.h"
-#include "engine/Tool.h"
-#include "engine/ToolStatus.h"
+#include "account/model/APIKey.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/writer/ToolStatus.h"
 
 class AppModel;
 class BaseCard;

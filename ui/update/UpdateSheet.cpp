@@ -1,4 +1,4 @@
-#include "ui/UpdateSheet.h"
+#include "ui/update/UpdateSheet.h"
 
 #include <cmath>
 
@@ -11,18 +11,18 @@
 
 #include <QCoroTask>
 
-#include "ui/ClearWidgets.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/Spinner.h"
-#include "ui/StyledButton.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/Spinner.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 #include "updater/Version.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/VersionRow.h"
+#include "ui/update/VersionRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,15 +8,15 @@
 
 #include <QCoroTask>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
-#include "ui/TextLines.h"
-#include "ui/ViewText.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/TextLines.h"
+#include "ui/vocabulary/ViewText.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <utility>
 
-#include "ui/ButtonLook.h"
-#include "ui/PrimaryButton.h"
+#include "ui/vocabulary/ButtonLook.h"
+#include "ui/vocabulary/PrimaryButton.h"
 
 // Any button style behind one type, so one button can switch between two
 // styles at run time (the key card's apply button).

@@ -1,8 +1,8 @@
-#include "ui/BadgeLabel.h"
+#include "ui/vocabulary/BadgeLabel.h"
 
 #include <QPainter>
 
-#include "ui/ViewText.h"
+#include "ui/vocabulary/ViewText.h"
 
 BadgeLabel::BadgeLabel(const QString &text, const QFont &font, QWidget *parent)
     : TextLabel(text, 10.5, QColor(), QFont::Normal, parent)

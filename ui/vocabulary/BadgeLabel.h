@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/TextLabel.h"
 #include <QColor>
 
 // A short one-line text on a capsule whose colours can change: the badges of the

@@ -1,4 +1,4 @@
-#include "ui/CapsuleLabel.h"
+#include "ui/vocabulary/CapsuleLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/TextLabel.h"
 
 // A short text on a filled capsule: the group name of a key card.
 class CapsuleLabel final : public TextLabel

@@ -1,10 +1,10 @@
-#include "ui/Card.h"
+#include "ui/vocabulary/Card.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 Card::Card(QWidget *content, bool highlighted, QWidget *parent)
     : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "ui/ClearWidgets.h"
+#include "ui/vocabulary/ClearWidgets.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "ui/DestructiveButton.h"
+#include "ui/vocabulary/DestructiveButton.h"
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/SecondaryButton.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SecondaryButton.h"
 
 ButtonLook DestructiveButton::look(const ButtonConfiguration &configuration) const
 {

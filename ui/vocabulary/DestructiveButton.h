@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ButtonLook.h"
+#include "ui/vocabulary/ButtonLook.h"
 
 // The white, bordered style of SecondaryButton with its label in `danger`:
 // the choice that destroys something, as in a confirmation.

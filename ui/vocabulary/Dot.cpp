@@ -1,4 +1,4 @@
-#include "ui/Dot.h"
+#include "ui/vocabulary/Dot.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "ui/ElidedLabel.h"
+#include "ui/vocabulary/ElidedLabel.h"
 
 #include <QPainter>
 
-#include "ui/TextLines.h"
+#include "ui/vocabulary/TextLines.h"
 
 ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
     : QLabel(parent)

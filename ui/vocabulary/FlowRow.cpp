@@ -1,6 +1,6 @@
-#include "ui/FlowRow.h"
+#include "ui/vocabulary/FlowRow.h"
 
-#include "ui/WrapLayout.h"
+#include "ui/vocabulary/WrapLayout.h"
 
 FlowRow::FlowRow(QWidget *parent)
     : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "ui/Fonts.h"
+#include "ui/vocabulary/Fonts.h"
 
 #include <QApplication>
 #include <QGuiApplication>

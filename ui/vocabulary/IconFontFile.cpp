@@ -1,4 +1,4 @@
-#include "ui/IconFontFile.h"
+#include "ui/vocabulary/IconFontFile.h"
 
 #include <fontconfig/fontconfig.h>
 

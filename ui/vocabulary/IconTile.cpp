@@ -1,10 +1,10 @@
-#include "ui/IconTile.h"
+#include "ui/vocabulary/IconTile.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "ui/SymbolLabel.h"
+#include "ui/vocabulary/SymbolLabel.h"
 
 IconTile::IconTile(const QString &symbol, qreal symbolSize, const QColor &symbolColor, int side,
                    qreal cornerRadius, const QColor &fill, QWidget *parent)

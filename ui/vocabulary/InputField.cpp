@@ -1,9 +1,9 @@
-#include "ui/InputField.h"
+#include "ui/vocabulary/InputField.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 namespace {
 

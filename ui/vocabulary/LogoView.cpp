@@ -1,4 +1,4 @@
-#include "ui/LogoView.h"
+#include "ui/vocabulary/LogoView.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/MenuLook.h"
+#include "ui/vocabulary/MenuLook.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,8 +8,8 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
 
 namespace {
 

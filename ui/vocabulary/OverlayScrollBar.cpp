@@ -1,9 +1,9 @@
-#include "ui/OverlayScrollBar.h"
+#include "ui/vocabulary/OverlayScrollBar.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
 
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 OverlayScrollBar *OverlayScrollBar::attach(QAbstractScrollArea *area)
 {

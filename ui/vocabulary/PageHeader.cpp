@@ -1,11 +1,11 @@
-#include "ui/PageHeader.h"
+#include "ui/vocabulary/PageHeader.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/Palette.h"
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/TextLabel.h"
 
 PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *trailing,
                        QWidget *parent)

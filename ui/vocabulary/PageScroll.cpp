@@ -1,10 +1,10 @@
-#include "ui/PageScroll.h"
+#include "ui/vocabulary/PageScroll.h"
 
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/OverlayScrollBar.h"
+#include "ui/vocabulary/OverlayScrollBar.h"
 
 PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     : QWidget(parent)

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 class QScrollArea;
 

@@ -1,4 +1,4 @@
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 namespace Palette {
 

@@ -1,6 +1,6 @@
-#include "ui/PlainLinkButton.h"
+#include "ui/vocabulary/PlainLinkButton.h"
 
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 ButtonLook PlainLinkButton::look(const ButtonConfiguration &configuration) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ButtonLook.h"
+#include "ui/vocabulary/ButtonLook.h"
 
 // Text only, in `brand`; the button's own font stays.
 class PlainLinkButton final

@@ -1,7 +1,7 @@
-#include "ui/PrimaryButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
 
 ButtonLook PrimaryButton::look(const ButtonConfiguration &configuration) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ButtonLook.h"
+#include "ui/vocabulary/ButtonLook.h"
 
 // The filled accent style: white label on `brand`.
 class PrimaryButton final

@@ -1,7 +1,7 @@
-#include "ui/SecondaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
 
 ButtonLook SecondaryButton::look(const ButtonConfiguration &configuration) const
 {

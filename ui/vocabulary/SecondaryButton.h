@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ButtonLook.h"
+#include "ui/vocabulary/ButtonLook.h"
 
 // The white style with a `line` border.
 class SecondaryButton final

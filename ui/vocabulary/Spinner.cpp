@@ -1,10 +1,10 @@
-#include "ui/Spinner.h"
+#include "ui/vocabulary/Spinner.h"
 
 #include <cmath>
 
 #include <QPainter>
 
-#include "ui/Palette.h"
+#include "ui/vocabulary/Palette.h"
 
 Spinner::Spinner(qreal scale, QWidget *parent)
     : QWidget(parent)

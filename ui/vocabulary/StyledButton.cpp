@@ -1,4 +1,4 @@
-#include "ui/StyledButton.h"
+#include "ui/vocabulary/StyledButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/Fonts.h"
-#include "ui/Spinner.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLines.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Spinner.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLines.h"
 
 namespace {
 

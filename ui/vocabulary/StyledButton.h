@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QTimer>
 
-#include "ui/AnyButtonStyle.h"
+#include "ui/vocabulary/AnyButtonStyle.h"
 
 // A button drawn by a button style: the label (an optional symbol or spinner
 // and the text) inside the style's padding and background. The whole padded

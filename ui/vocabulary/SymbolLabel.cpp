@@ -1,7 +1,7 @@
-#include "ui/SymbolLabel.h"
+#include "ui/vocabulary/SymbolLabel.h"
 
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
 
 SymbolLabel::SymbolLabel(const QString &name, qreal size, const QColor &color, QWidget *parent)
     : QLabel(parent)

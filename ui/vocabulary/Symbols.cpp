@@ -1,10 +1,10 @@
-#include "ui/Symbols.h"
-#include "ui/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/SymbolLabel.h"
 
 #include <algorithm>
 #include <array>
 
-#include "ui/Fonts.h"
+#include "ui/vocabulary/Fonts.h"
 
 namespace Symbols {
 

@@ -1,9 +1,9 @@
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/TextLabel.h"
 
 #include <QPainter>
 
-#include "ui/Fonts.h"
-#include "ui/TextLines.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/TextLines.h"
 
 TextLabel::TextLabel(const QString &text, qreal size, const QColor &color, QFont::Weight weight,
                      QWidget *parent)

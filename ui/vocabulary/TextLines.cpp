@@ -1,4 +1,4 @@
-#include "ui/TextLines.h"
+#include "ui/vocabulary/TextLines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

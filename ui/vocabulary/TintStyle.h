@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "ui/ButtonLook.h"
+#include "ui/vocabulary/ButtonLook.h"
 
 // A button without chrome whose label is tinted one colour in every state,
 // such as the key card's copy button.

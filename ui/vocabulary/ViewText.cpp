@@ -1,7 +1,7 @@
-#include "ui/ViewText.h"
+#include "ui/vocabulary/ViewText.h"
 
-#include "ui/Fonts.h"
-#include "ui/TextLabel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/TextLabel.h"
 
 TextLabel *ViewText::wrapping(const QString &text, qreal size, const QColor &color,
                               QFont::Weight weight, QWidget *parent)

@@ -1,4 +1,4 @@
-#include "ui/WrapLayout.h"
+#include "ui/vocabulary/WrapLayout.h"
 
 #include <algorithm>
 #include <cmath>

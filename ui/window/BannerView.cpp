@@ -1,4 +1,4 @@
-#include "ui/BannerView.h"
+#include "ui/window/BannerView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,13 +6,13 @@
 #include <QPainterPath>
 #include <QToolButton>
 
-#include "account/AppModel.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/SymbolLabel.h"
-#include "ui/Symbols.h"
-#include "ui/TextLabel.h"
-#include "ui/ViewText.h"
+#include "account/model/AppModel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/Symbols.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

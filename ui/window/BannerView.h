@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "account/Banner.h"
+#include "account/model/Banner.h"
 
 class AppModel;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "ui/RootView.h"
+#include "ui/window/RootView.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -9,18 +9,18 @@
 
 #include <QCoroTask>
 
-#include "account/AppModel.h"
-#include "ui/BannerView.h"
-#include "ui/ClearWidgets.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/KeysPage.h"
-#include "ui/Palette.h"
-#include "ui/Sidebar.h"
-#include "ui/SidebarDivider.h"
-#include "ui/SidebarWidth.h"
-#include "ui/ToolPage.h"
-#include "ui/UpdateSheet.h"
-#include "ui/WebPageFactory.h"
+#include "account/model/AppModel.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/keys/KeysPage.h"
+#include "ui/sidebar/Sidebar.h"
+#include "ui/sidebar/SidebarDivider.h"
+#include "ui/sidebar/SidebarWidth.h"
+#include "ui/toolpage/ToolPage.h"
+#include "ui/update/UpdateSheet.h"
+#include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/window/BannerView.h"
+#include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
 
 namespace {

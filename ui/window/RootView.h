@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "account/Page.h"
+#include "account/model/Page.h"
 
 class AppModel;
 class BannerView;

@@ -2,7 +2,7 @@
 
 #include <QtPlugin>
 
-#include "account/WebPage.h"
+#include "account/model/WebPage.h"
 
 class AppModel;
 class QWidget;

@@ -1,10 +1,10 @@
-#include "ui/WebPageFactory.h"
+#include "ui/window/WebPageFactory.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
 
 namespace {
 

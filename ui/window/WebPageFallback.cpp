@@ -1,12 +1,12 @@
-#include "ui/WebPageFallback.h"
+#include "ui/window/WebPageFallback.h"
 
 #include <QVBoxLayout>
 
-#include "engine/Desktop.h"
-#include "ui/Palette.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "engine/platform/Desktop.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 WebPageFallback::WebPageFallback(WebPage page, const QString &reason, QWidget *parent)
     : QWidget(parent)

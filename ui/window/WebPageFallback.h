@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "account/WebPage.h"
+#include "account/model/WebPage.h"
 
 // Stands in for a web page when the web pages cannot be shown in this
 // session: the page's title and address, a sentence saying why, and

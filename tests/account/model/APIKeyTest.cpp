@@ -1,4 +1,4 @@
-#include "account/APIKey.h"
+#include "account/model/APIKey.h"
 
 #include <cmath>
 #include <functional>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ToolStatus.h"
+#include "engine/writer/ToolStatus.h"
 
 namespace {
 

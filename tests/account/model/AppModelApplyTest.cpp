@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppControl.h"
-#include "engine/ToolStatus.h"
-#include "tests/account/ModelFixture.h"
+#include "engine/platform/AppControl.h"
+#include "engine/writer/ToolStatus.h"
+#include "tests/account/model/ModelFixture.h"
 #include "tests/support/Await.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <functional>
 
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "account/APIError.h"
-#include "account/SessionStore.h"
-#include "tests/account/ModelFixture.h"
+#include "account/service/APIError.h"
+#include "account/stores/SessionStore.h"
+#include "tests/account/model/ModelFixture.h"
 #include "tests/support/Await.h"
 
 namespace {

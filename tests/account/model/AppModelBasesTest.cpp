@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "account/BaseStore.h"
-#include "engine/Settings.h"
-#include "tests/account/StandInModelTest.h"
+#include "account/stores/BaseStore.h"
+#include "engine/catalogue/Settings.h"
+#include "tests/account/model/StandInModelTest.h"
 
 namespace {
 

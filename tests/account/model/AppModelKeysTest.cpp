@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "account/APIError.h"
-#include "engine/Settings.h"
-#include "tests/account/StandInModelTest.h"
+#include "account/service/APIError.h"
+#include "engine/catalogue/Settings.h"
+#include "tests/account/model/StandInModelTest.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "account/APIError.h"
-#include "account/SessionStore.h"
-#include "tests/account/StandInModelTest.h"
+#include "account/service/APIError.h"
+#include "account/stores/SessionStore.h"
+#include "tests/account/model/StandInModelTest.h"
 
 namespace {
 

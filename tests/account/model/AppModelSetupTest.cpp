@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AppControl.h"
-#include "engine/Settings.h"
-#include "tests/account/StandInModelTest.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/platform/AppControl.h"
+#include "tests/account/model/StandInModelTest.h"
 
 namespace {
 

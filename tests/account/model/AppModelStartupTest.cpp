@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <chrono>
 #include <memory>
@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "account/BaseStore.h"
-#include "account/SessionStore.h"
-#include "engine/Address.h"
-#include "engine/Settings.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
-#include "tests/account/ModelFixture.h"
+#include "account/stores/BaseStore.h"
+#include "account/stores/SessionStore.h"
+#include "engine/catalogue/Address.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
+#include "tests/account/model/ModelFixture.h"
 #include "tests/support/Await.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "account/AppModel.h"
+#include "account/model/AppModel.h"
 
 #include <chrono>
 
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
-#include "tests/account/ModelFixture.h"
+#include "engine/catalogue/Settings.h"
+#include "tests/account/model/ModelFixture.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "account/API.h"
-#include "account/AppModel.h"
-#include "engine/AppControl.h"
-#include "engine/Platform.h"
+#include "account/model/AppModel.h"
+#include "account/service/API.h"
+#include "engine/platform/AppControl.h"
+#include "engine/platform/Platform.h"
 #include "tests/support/FixtureApplication.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserHomeTest.h"

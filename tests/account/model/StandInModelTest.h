@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "account/Session.h"
-#include "tests/account/ModelFixture.h"
+#include "account/stores/Session.h"
+#include "tests/account/model/ModelFixture.h"
 #include "tests/support/Await.h"
 
 // Texts in failure messages as text, not as a list of UTF-16 units.

@@ -1,8 +1,8 @@
-#include "account/WebPage.h"
+#include "account/model/WebPage.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "account/API.h"
+#include "account/service/API.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-#include "account/APIError.h"
-#include "account/BoundedReply.h"
+#include "account/service/APIError.h"
+#include "account/service/BoundedReply.h"
 #include "tests/support/Await.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/standin/StandInHostileHost.h"

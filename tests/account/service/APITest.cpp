@@ -1,4 +1,4 @@
-#include "account/API.h"
+#include "account/service/API.h"
 
 #include <variant>
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "account/APIError.h"
+#include "account/service/APIError.h"
 #include "tests/support/Await.h"
 #include "tests/support/standin/StandInService.h"
 

@@ -8,8 +8,8 @@
 #include <QCoroNetworkReply>
 #include <gtest/gtest.h>
 
-#include "account/API.h"
-#include "account/APIError.h"
+#include "account/service/API.h"
+#include "account/service/APIError.h"
 #include "tests/support/Await.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "account/BaseStore.h"
+#include "account/stores/BaseStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

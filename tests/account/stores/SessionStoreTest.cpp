@@ -1,11 +1,11 @@
-#include "account/SessionStore.h"
+#include "account/stores/SessionStore.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include "account/AppFolder.h"
+#include "account/stores/AppFolder.h"
 #include "tests/support/UserHomeTest.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 #include "tests/support/TempHome.h"
 
 // A writer over a fresh home, with helpers to lay out fixture files and to

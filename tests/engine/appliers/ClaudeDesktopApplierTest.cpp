@@ -1,6 +1,6 @@
 #include <QJsonArray>
 
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
 namespace {
 

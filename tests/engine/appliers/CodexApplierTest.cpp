@@ -1,6 +1,6 @@
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
-#include "engine/DshYAML.h"
-#include "engine/FileError.h"
+#include "engine/editors/DshYAML.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
-#include "engine/EnvFile.h"
-#include "engine/FileError.h"
+#include "engine/editors/EnvFile.h"
+#include "engine/writer/FileError.h"
 
 namespace {
 

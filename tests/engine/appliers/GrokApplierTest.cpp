@@ -1,4 +1,4 @@
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
-#include "engine/FileError.h"
-#include "engine/ToolStatus.h"
+#include "engine/writer/FileError.h"
+#include "engine/writer/ToolStatus.h"
 #include "tests/support/RealisticHome.h"
 
 namespace {

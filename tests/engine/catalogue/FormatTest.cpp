@@ -1,5 +1,5 @@
-#include "engine/Format.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Settings.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
-#include "engine/Tool.h"
-#include "engine/Settings.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/catalogue/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/EnvFile.h"
+#include "engine/editors/EnvFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/SimpleYAML.h"
+#include "engine/editors/SimpleYAML.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/YamlNode.h"
+#include "tests/engine/editors/YamlNode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/Toml.h"
+#include "engine/editors/Toml.h"
 
 #include <utility>
 

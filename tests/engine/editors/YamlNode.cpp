@@ -1,4 +1,4 @@
-#include "tests/engine/YamlNode.h"
+#include "tests/engine/editors/YamlNode.h"
 
 #include <utility>
 

@@ -20,9 +20,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/Settings.h"
-#include "engine/Tool.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/catalogue/Tool.h"
+#include "engine/writer/Writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/AppControl.h"
+#include "engine/platform/AppControl.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include "tests/support/FixtureApplication.h"
 #include "tests/support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "engine/AtomicFile.h"
+#include "engine/writer/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileError.h"
+#include "engine/writer/FileError.h"
 #include "tests/support/TempHome.h"
 
 namespace {

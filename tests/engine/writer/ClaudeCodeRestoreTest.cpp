@@ -9,7 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "tests/engine/ApplierFixture.h"
+#include "tests/engine/appliers/ApplierFixture.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AtomicFile.h"
-#include "engine/FileError.h"
-#include "engine/Settings.h"
-#include "engine/Writer.h"
-#include "tests/engine/HomeSnapshot.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/writer/AtomicFile.h"
+#include "engine/writer/FileError.h"
+#include "engine/writer/Writer.h"
+#include "tests/engine/writer/HomeSnapshot.h"
 #include "tests/support/RealisticHome.h"
 #include "tests/support/TempHome.h"
 

@@ -1,5 +1,5 @@
-#include "engine/ShellEnvHit.h"
-#include "engine/Writer.h"
+#include "engine/writer/ShellEnvHit.h"
+#include "engine/writer/Writer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AtomicFile.h"
-#include "engine/FileError.h"
+#include "engine/writer/AtomicFile.h"
+#include "engine/writer/FileError.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Format.h"
-#include "engine/Settings.h"
-#include "engine/ToolStatus.h"
-#include "engine/Writer.h"
+#include "engine/catalogue/Format.h"
+#include "engine/catalogue/Settings.h"
+#include "engine/writer/ToolStatus.h"
+#include "engine/writer/Writer.h"
 #include "tests/support/TempHome.h"
 
 namespace {

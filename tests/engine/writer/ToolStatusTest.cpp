@@ -1,4 +1,4 @@
-#include "engine/ToolStatus.h"
+#include "engine/writer/ToolStatus.h"
 
 #include <gtest/gtest.h>
 

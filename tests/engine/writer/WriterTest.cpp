@@ -1,4 +1,4 @@
-#include "engine/Writer.h"
+#include "engine/writer/Writer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileError.h"
-#include "tests/engine/HomeSnapshot.h"
+#include "engine/writer/FileError.h"
+#include "tests/engine/writer/HomeSnapshot.h"
 #include "tests/support/RealisticHome.h"
 #include "tests/support/TempHome.h"
 

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "tests/support/standin/StandInDemoData.h"
 #include "tests/support/standin/StandInRoadPages.h"
 #include "tests/support/standin/StandInWebPages.h"

@@ -1,12 +1,12 @@
 #include <QLineEdit>
 
 #include "tests/ui/ViewFixture.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/GroupRow.h"
-#include "ui/KeyRow.h"
-#include "ui/KeysPage.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/keys/GroupRow.h"
+#include "ui/keys/KeyRow.h"
+#include "ui/keys/KeysPage.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
-#include "engine/ToolStatus.h"
+#include "engine/writer/ToolStatus.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/KeyRow.h"
-#include "ui/KeysPage.h"
-#include "ui/LoginCard.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/keys/KeyRow.h"
+#include "ui/keys/KeysPage.h"
+#include "ui/login/LoginCard.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

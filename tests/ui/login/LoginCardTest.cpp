@@ -1,13 +1,13 @@
 #include <QLineEdit>
 #include <QTcpServer>
 
-#include "account/API.h"
-#include "engine/Settings.h"
+#include "account/service/API.h"
+#include "engine/catalogue/Settings.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/LoginCard.h"
-#include "ui/Palette.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "ui/login/LoginCard.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

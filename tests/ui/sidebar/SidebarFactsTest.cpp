@@ -1,5 +1,5 @@
-#include "ui/Sidebar.h"
-#include "ui/SidebarRow.h"
+#include "ui/sidebar/Sidebar.h"
+#include "ui/sidebar/SidebarRow.h"
 
 #include <gtest/gtest.h>
 

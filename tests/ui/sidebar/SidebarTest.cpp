@@ -1,14 +1,14 @@
-#include "ui/Sidebar.h"
+#include "ui/sidebar/Sidebar.h"
 
 #include <QLabel>
 #include <QMenu>
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/AccountFooter.h"
-#include "ui/BadgeLabel.h"
-#include "ui/ElidedLabel.h"
-#include "ui/SidebarRow.h"
+#include "ui/sidebar/AccountFooter.h"
+#include "ui/sidebar/SidebarRow.h"
+#include "ui/vocabulary/BadgeLabel.h"
+#include "ui/vocabulary/ElidedLabel.h"
 #include "updater/Updater.h"
 
 class SidebarTest : public ViewTest

@@ -1,4 +1,4 @@
-#include "ui/SidebarWidth.h"
+#include "ui/sidebar/SidebarWidth.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
-#include "ui/BaseCard.h"
+#include "ui/toolpage/BaseCard.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 
 // The hint of every tool: the example is the built-in site address.
 TEST(BaseCardRulesTest, HintPerTool)

@@ -1,13 +1,13 @@
-#include "ui/BaseCard.h"
+#include "ui/toolpage/BaseCard.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/AddressChip.h"
-#include "ui/BadgeLabel.h"
-#include "ui/Palette.h"
+#include "ui/toolpage/AddressChip.h"
+#include "ui/vocabulary/BadgeLabel.h"
+#include "ui/vocabulary/Palette.h"
 
 class BaseCardTest : public ViewTest
 {

@@ -1,11 +1,11 @@
 #include <QLineEdit>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/CreateKeySheet.h"
-#include "ui/EmptyKeysCard.h"
-#include "ui/PasteKeyRow.h"
-#include "ui/StyledButton.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/toolpage/EmptyKeysCard.h"
+#include "ui/toolpage/PasteKeyRow.h"
+#include "ui/vocabulary/StyledButton.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/InfoCard.h"
+#include "ui/toolpage/InfoCard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/InfoCard.h"
+#include "ui/toolpage/InfoCard.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -7,9 +7,9 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/EnvWarning.h"
-#include "ui/Palette.h"
-#include "ui/StyledButton.h"
+#include "ui/toolpage/EnvWarning.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/StyledButton.h"
 
 namespace {
 

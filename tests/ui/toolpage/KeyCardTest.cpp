@@ -4,13 +4,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "engine/Settings.h"
+#include "engine/catalogue/Settings.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/Card.h"
-#include "ui/KeyCard.h"
-#include "ui/Palette.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "ui/toolpage/KeyCard.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 
 namespace {
 

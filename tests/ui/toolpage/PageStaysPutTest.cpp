@@ -5,9 +5,9 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/BaseCard.h"
-#include "ui/PageScroll.h"
-#include "ui/ToolPage.h"
+#include "ui/toolpage/BaseCard.h"
+#include "ui/toolpage/ToolPage.h"
+#include "ui/vocabulary/PageScroll.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ui/StatusPill.h"
+#include "ui/toolpage/StatusPill.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
-#include "engine/Settings.h"
-#include "ui/Palette.h"
+#include "engine/catalogue/Settings.h"
+#include "ui/vocabulary/Palette.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ToolPage.h"
+#include "ui/toolpage/ToolPage.h"
 
 #include <ostream>
 
@@ -6,9 +6,9 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/InfoCard.h"
-#include "ui/StatusPill.h"
-#include "ui/StyledButton.h"
+#include "ui/toolpage/InfoCard.h"
+#include "ui/toolpage/StatusPill.h"
+#include "ui/vocabulary/StyledButton.h"
 
 namespace {
 

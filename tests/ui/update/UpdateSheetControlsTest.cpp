@@ -1,4 +1,4 @@
-#include "ui/UpdateSheet.h"
+#include "ui/update/UpdateSheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "ui/UpdateSheet.h"
+#include "ui/update/UpdateSheet.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/Palette.h"
-#include "ui/TextLabel.h"
-#include "ui/VersionRow.h"
+#include "ui/update/VersionRow.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/TextLabel.h"
 #include "updater/Version.h"
 
 namespace {

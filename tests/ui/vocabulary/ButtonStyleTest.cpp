@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/Render.h"
-#include "ui/Fonts.h"
-#include "ui/Palette.h"
-#include "ui/PlainLinkButton.h"
-#include "ui/PrimaryButton.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/PlainLinkButton.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/Render.h"
-#include "ui/Card.h"
-#include "ui/PageHeader.h"
-#include "ui/PageScroll.h"
-#include "ui/Palette.h"
-#include "ui/SecondaryButton.h"
-#include "ui/StyledButton.h"
+#include "ui/vocabulary/Card.h"
+#include "ui/vocabulary/PageHeader.h"
+#include "ui/vocabulary/PageScroll.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
 
 namespace {
 

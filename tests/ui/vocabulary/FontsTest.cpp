@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/Fonts.h"
+#include "ui/vocabulary/Fonts.h"
 
 namespace {
 

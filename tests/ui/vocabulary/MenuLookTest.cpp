@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/Render.h"
-#include "ui/MenuLook.h"
-#include "ui/Palette.h"
+#include "ui/vocabulary/MenuLook.h"
+#include "ui/vocabulary/Palette.h"
 
 // The item under the pointer is marked in the palette's soft brand colour,
 // not the toolkit's blue; tooltips are ink on white, not black on yellow.

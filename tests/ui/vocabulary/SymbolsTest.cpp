@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "account/WebPage.h"
-#include "engine/Tool.h"
-#include "ui/Symbols.h"
+#include "account/model/WebPage.h"
+#include "engine/catalogue/Tool.h"
+#include "ui/vocabulary/Symbols.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ QSet<QString> symbolNamesInSources()
     static const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9.]*)")re"));
     for (const QString &folder : {QStringLiteral("ui"), QStringLiteral("webconsole")}) {
         QDirIterator files(QStringLiteral(QORVEX_SOURCE_DIR "/") + folder,
-                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             if (!file.open(QIODevice::ReadOnly))

@@ -2,14 +2,14 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/CapsuleLabel.h"
-#include "ui/ElidedLabel.h"
-#include "ui/Fonts.h"
-#include "ui/GroupRow.h"
-#include "ui/Palette.h"
-#include "ui/TextLabel.h"
-#include "ui/TextLines.h"
-#include "ui/ViewText.h"
+#include "ui/keys/GroupRow.h"
+#include "ui/vocabulary/CapsuleLabel.h"
+#include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/vocabulary/TextLines.h"
+#include "ui/vocabulary/ViewText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/Render.h"
-#include "ui/FlowRow.h"
-#include "ui/WrapLayout.h"
+#include "ui/vocabulary/FlowRow.h"
+#include "ui/vocabulary/WrapLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/RootView.h"
+#include "ui/window/RootView.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -6,12 +6,12 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/BannerView.h"
-#include "ui/Sidebar.h"
-#include "ui/SidebarDivider.h"
-#include "ui/ToolPage.h"
-#include "ui/UpdateSheet.h"
-#include "ui/WebPageFactory.h"
+#include "ui/sidebar/Sidebar.h"
+#include "ui/sidebar/SidebarDivider.h"
+#include "ui/toolpage/ToolPage.h"
+#include "ui/update/UpdateSheet.h"
+#include "ui/window/BannerView.h"
+#include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
 
 class RootViewTest : public ViewTest

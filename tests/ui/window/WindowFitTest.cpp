@@ -4,14 +4,14 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
-#include "ui/AccountFooter.h"
-#include "ui/ElidedLabel.h"
-#include "ui/PageHeader.h"
-#include "ui/RootView.h"
-#include "ui/Sidebar.h"
-#include "ui/SidebarRow.h"
-#include "ui/VersionRow.h"
-#include "ui/WebPageFactory.h"
+#include "ui/sidebar/AccountFooter.h"
+#include "ui/sidebar/Sidebar.h"
+#include "ui/sidebar/SidebarRow.h"
+#include "ui/update/VersionRow.h"
+#include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/PageHeader.h"
+#include "ui/window/RootView.h"
+#include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
 
 // The window at its default size, measured as rendered: what the sidebar

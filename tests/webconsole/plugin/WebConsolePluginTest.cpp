@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "account/AppModel.h"
-#include "account/Page.h"
-#include "account/WebDataFolder.h"
+#include "account/model/AppModel.h"
+#include "account/model/Page.h"
+#include "account/stores/WebDataFolder.h"
 #include "main/AppHooks.h"
 #include "main/MainWindow.h"
 #include "main/WebConsoleLoader.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/standin/StandInService.h"
-#include "ui/TextLabel.h"
-#include "ui/WebPageFactory.h"
+#include "ui/vocabulary/TextLabel.h"
+#include "ui/window/WebPageFactory.h"
 
 // The web console as the application meets it: a process that never linked
 // the web engine loads the plugin when a web page is first shown. Each case

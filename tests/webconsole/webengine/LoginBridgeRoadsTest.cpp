@@ -1,4 +1,4 @@
-#include "account/LoginBridge.h"
+#include "account/model/LoginBridge.h"
 
 #include <memory>
 #include <ostream>

@@ -11,15 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "account/AppModel.h"
-#include "account/SessionStore.h"
-#include "engine/Settings.h"
+#include "account/model/AppModel.h"
+#include "account/stores/SessionStore.h"
+#include "engine/catalogue/Settings.h"
 #include "tests/webconsole/webengine/UrlRecorder.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
-#include "ui/LoginCard.h"
-#include "ui/Palette.h"
-#include "ui/StyledButton.h"
-#include "ui/TextLabel.h"
+#include "ui/login/LoginCard.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/vocabulary/TextLabel.h"
 #include "webconsole/WebContainer.h"
 #include "webconsole/WebDataStore.h"
 #include "webconsole/WebState.h"

@@ -14,7 +14,7 @@
 #include "main/WebConsoleLoader.h"
 #include "tests/support/TestProcess.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
-#include "ui/Fonts.h"
+#include "ui/vocabulary/Fonts.h"
 
 namespace {
 
