@@ -11,6 +11,7 @@
 #include "engine/catalogue/Settings.h"
 #include "engine/writer/FileError.h"
 #include "engine/writer/Writer.h"
+#include "tests/engine/writer/AppliedFiles.h"
 #include "tests/engine/writer/HomeSnapshot.h"
 #include "tests/support/RealisticHome.h"
 #include "tests/support/TempHome.h"
@@ -43,19 +44,6 @@ const char *nameOf(Shape shape)
         return "dangling link";
     }
     return "";
-}
-
-// Every file an apply of the tool writes, relative to home.
-QStringList filesOf(Tool tool)
-{
-    TempHome scratch(TempHome::Medium::memory);
-    RealisticHome::writeTo(scratch.path());
-    Writer writer(scratch.path());
-    const ApplyRecord record = writer.apply(tool, key, 1, {}, SITE());
-    QStringList files;
-    for (const QString &path : record.backups.keys() + record.created)
-        files.append(QDir(scratch.path()).relativeFilePath(path));
-    return files;
 }
 
 // Gives the file at the path the shape; false where the shape needs a file
@@ -94,7 +82,7 @@ TEST(FileShapes, ApplyWorksWholeOrFailsUntouched)
                             Shape::linkElsewhere, Shape::danglingLink};
     for (size_t t = 0; t < Tools::allCases.size(); ++t) {
         const Tool tool = Tools::allCases[t];
-        const QStringList files = filesOf(tool);
+        const QStringList files = appliedFiles(tool, key);
         for (size_t s = 0; s < std::size(shapes); ++s) {
             const Shape shape = shapes[s];
             TempHome home(TempHome::Medium::memory);

@@ -14,6 +14,7 @@
 #include "engine/writer/FileError.h"
 #include "engine/writer/ShellEnvHit.h"
 #include "engine/writer/Writer.h"
+#include "tests/engine/writer/AppliedFiles.h"
 #include "tests/engine/writer/HomeSnapshot.h"
 #include "tests/support/RealisticHome.h"
 #include "tests/support/TempHome.h"
@@ -23,19 +24,6 @@ namespace {
 const QString key = keyPrefix() + QString(40, u'k');
 const QString otherKey = keyPrefix() + QString(40, u'o');
 constexpr auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-
-// Every file an apply of the tool writes over a realistic home, relative.
-QStringList filesOf(Tool tool)
-{
-    TempHome scratch(TempHome::Medium::memory);
-    RealisticHome::writeTo(scratch.path());
-    Writer writer(scratch.path());
-    const ApplyRecord record = writer.apply(tool, key, 1, {}, SITE());
-    QStringList files;
-    for (const QString &path : record.backups.keys() + record.created)
-        files.append(QDir(scratch.path()).relativeFilePath(path));
-    return files;
-}
 
 enum class Operation
 {
@@ -48,7 +36,7 @@ enum class Operation
 TEST(ReadOnlyFile, ApplyAndRestoreRefuseBeforeAnyChange)
 {
     for (const Tool tool : Tools::allCases) {
-        for (const QString &relative : filesOf(tool)) {
+        for (const QString &relative : appliedFiles(tool, key)) {
             for (const Operation operation : {Operation::apply, Operation::restore}) {
                 SCOPED_TRACE(Tools::rawValue(tool).toStdString() + ", " + relative.toStdString() +
                              (operation == Operation::apply ? ", apply" : ", restore"));

@@ -133,18 +133,9 @@ void StandInDownloads::serve(QSslSocket *socket)
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
             return;
-        const QList<QByteArray> lines = buffer->left(end).split('\n');
+        const StandInService::Request request =
+            StandInService::Request::fromHead(buffer->left(end));
         buffer->clear();
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        StandInService::Request request;
-        request.method = requestLine.value(0);
-        request.path = QString::fromUtf8(requestLine.value(1));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines.at(i).indexOf(':');
-            if (colon > 0)
-                request.headers.append(
-                    {lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed()});
-        }
         m_requests.append(request);
         respond(socket, request);
     });

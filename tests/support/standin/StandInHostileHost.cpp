@@ -65,18 +65,7 @@ void StandInHostileHost::serve(QTcpSocket *socket)
         const qsizetype end = head->indexOf("\r\n\r\n");
         if (end < 0)
             return;
-        const QList<QByteArray> lines = head->left(end).split('\n');
-        StandInService::Request request;
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        request.method = requestLine.value(0);
-        request.path = QString::fromUtf8(requestLine.value(1));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines.at(i).indexOf(':');
-            if (colon > 0)
-                request.headers.append(
-                    {lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed()});
-        }
-        m_requests.append(request);
+        m_requests.append(StandInService::Request::fromHead(head->left(end)));
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         respond(socket);
     });

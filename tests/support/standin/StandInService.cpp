@@ -91,6 +91,22 @@ QJsonObject StandInService::Request::json() const
     return QJsonDocument::fromJson(body).object();
 }
 
+StandInService::Request StandInService::Request::fromHead(const QByteArray &head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    Request request;
+    request.method = requestLine.value(0);
+    request.path = QString::fromUtf8(requestLine.value(1));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines.at(i).indexOf(':');
+        if (colon > 0)
+            request.headers.append(
+                {lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed()});
+    }
+    return request;
+}
+
 StandInService::Reply StandInService::Reply::success(const QJsonValue &data, int status)
 {
     return json(status, QJsonObject{{QStringLiteral("code"), 0},

@@ -48,6 +48,10 @@ public:
         // The first header of that name (any letter case), or nothing.
         std::optional<QByteArray> header(const QByteArray &name) const;
         QJsonObject json() const;
+
+        // The method, path and headers of a raw request head (the bytes
+        // before the blank line), for the stand-in's plain socket servers.
+        static Request fromHead(const QByteArray &head);
     };
 
     // A reply set by a test in place of the service's own.
