@@ -119,8 +119,6 @@ TEST_F(ManifestFetchTest, TransportFailuresGiveNothing)
 TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
 {
     using Hostile = StandInHostileHost::Reply;
-    StandInHostileHost host;
-    ASSERT_TRUE(host.start());
     const struct
     {
         const char *name;
@@ -135,6 +133,10 @@ TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // A host of its own per row: a connection the previous row cut off
+        // must not decide how this one goes.
+        StandInHostileHost host;
+        ASSERT_TRUE(host.start());
         host.setReply(c.reply);
         const bool peakReset = PeakMemory::reset();
         const qint64 before = PeakMemory::resident();

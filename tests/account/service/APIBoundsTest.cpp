@@ -33,9 +33,6 @@ Hostile unterminated(qint64 length)
 // models probe ends the same way, with no answer.
 TEST(APIBoundsTest, HostileRepliesEndInTimeAndSize)
 {
-    StandInHostileHost host;
-    ASSERT_TRUE(host.start());
-    API::setSite(host.url());
     const QString tooLarge = QStringLiteral("网络连接失败：服务器返回的内容过大");
     const QString timedOut = QStringLiteral("网络连接失败：请求超时");
     struct Case
@@ -59,6 +56,11 @@ TEST(APIBoundsTest, HostileRepliesEndInTimeAndSize)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // A host of its own per row: a connection the previous row cut off
+        // must not decide how this one goes.
+        StandInHostileHost host;
+        ASSERT_TRUE(host.start());
+        API::setSite(host.url());
         host.setReply(c.reply);
         API::setTimeout(c.timeout);
         const bool peakReset = PeakMemory::reset();
