@@ -21,6 +21,16 @@ public:
     }
 };
 
+// The main thread's manager goes before the application clears its
+// instance: a manager destroyed later, with the application's other
+// children, can leave its HTTP thread delivering an event to no application.
+QPointer<QNetworkAccessManager> mainThreadNetwork;
+
+void deleteMainThreadNetwork()
+{
+    delete mainThreadNetwork.data();
+}
+
 } // namespace
 
 QNetworkAccessManager &sharedNetwork()
@@ -31,6 +41,8 @@ QNetworkAccessManager &sharedNetwork()
         QCoreApplication *app = QCoreApplication::instance();
         if (app && app->thread() == QThread::currentThread()) {
             shared = new QNetworkAccessManager(app);
+            mainThreadNetwork = shared;
+            qAddPostRoutine(deleteMainThreadNetwork);
         } else {
             owned = std::make_unique<QNetworkAccessManager>();
             shared = owned.get();
