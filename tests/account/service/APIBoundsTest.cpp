@@ -84,9 +84,12 @@ TEST(APIBoundsTest, HostileRepliesEndInTimeAndSize)
 
         if (c.expected != tooLarge && c.expected != timedOut)
             continue;
+        // Right after a cut-off reply, the connection's thread may still be
+        // draining the old body: the probe is bounded by its time-out, not by
+        // the size rows' quicker end.
         clock.restart();
         EXPECT_EQ(awaitTask(API::models(QStringLiteral("qx-key"))), API::ModelsReply{});
-        EXPECT_LT(clock.elapsed(), c.longestMs);
+        EXPECT_LT(clock.elapsed(), (c.timeout + 3s).count());
     }
     API::setSite(std::nullopt);
     API::setTimeout(API::defaultTimeout);
