@@ -36,18 +36,24 @@ QString findPlugin()
     return {};
 }
 
+// The sentence a web page shows in place of the page, around its cause.
+QString unavailable(const QString &cause)
+{
+    return QStringLiteral("网页在这次运行中无法显示：") + cause +
+           QStringLiteral("可以在浏览器中打开这个页面。");
+}
+
 WebConsoleInterface *load(QString &reason)
 {
     // The snapshot mode shows no web view: the engine never starts there.
     if (!SNAPSHOT_MODE() && WebEngineSandbox::refusesToStart()) {
-        reason = QStringLiteral("网页在这次运行中无法显示：以 root 身份运行时，网页引擎不能在"
-                                "沙盒中启动。可以在浏览器中打开这个页面。");
+        reason = unavailable(QStringLiteral("以 root 身份运行时，网页引擎不能在沙盒中启动。"));
         return nullptr;
     }
     const QString path = findPlugin();
     if (path.isEmpty()) {
-        reason = QStringLiteral("网页在这次运行中无法显示：没有找到网页组件（") +
-                 WebConsoleLoader::fileName() + QStringLiteral("）。可以在浏览器中打开这个页面。");
+        reason = unavailable(QStringLiteral("没有找到网页组件（") + WebConsoleLoader::fileName() +
+                             QStringLiteral("）。"));
         return nullptr;
     }
     GlobalShareContext::install();
@@ -58,8 +64,7 @@ WebConsoleInterface *load(QString &reason)
         qWarning(
             "web console plugin %s: %s", qUtf8Printable(path),
             qUtf8Printable(instance ? QStringLiteral("not a web console") : loader.errorString()));
-        reason = QStringLiteral("网页在这次运行中无法显示：网页组件无法加载。"
-                                "可以在浏览器中打开这个页面。");
+        reason = unavailable(QStringLiteral("网页组件无法加载。"));
         return nullptr;
     }
     return console;
