@@ -1,6 +1,7 @@
 // Round trips of the dotenv editor over any text: set then parse gives the
 // values set, every other key keeps its value, every line is kept or replaced
-// by an owned line, and a second set changes nothing.
+// by an owned line, an appended key stands on a line of its own even for a
+// reader that splits at line feeds only, and a second set changes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,9 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::check(out.size() >= in.size(), "no line is lost", text, result);
     for (qsizetype i = 0; i < out.size(); ++i) {
         const bool kept = i < in.size() && out[i] == in[i];
-        Fuzz::check(kept || owned.contains(out[i]), "a line is kept or owned", text, result);
+        // The line feed that puts appended keys on lines of their own.
+        const bool separator = i == in.size() && out[i].isEmpty();
+        Fuzz::check(kept || separator || owned.contains(out[i]), "a line is kept or owned", text,
+                    result);
         if (!kept && i < in.size())
             Fuzz::check(!LineText::trim(in[i]).startsWith(u'#'), "comments stay", text, result);
+    }
+    const QStringList lineFeedLines = result.split(u'\n');
+    for (const QString &line : owned) {
+        if (!text.contains(line.section(u'=', 0, 0)))
+            Fuzz::check(lineFeedLines.contains(line), "an appended key has a line of its own", text,
+                        result);
     }
     Fuzz::check(EnvFile::set(result, values) == result, "a second set changes nothing", text,
                 result);

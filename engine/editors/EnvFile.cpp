@@ -105,9 +105,17 @@ QString set(const QString &text, const QMap<QString, QString> &values)
         line.text = key + u'=' + *found;
         written.insert(key);
     }
+    bool appendedAny = false;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!written.contains(it.key()))
-            lines.append({it.key() + u'=' + it.value(), QString()});
+        if (written.contains(it.key()))
+            continue;
+        // Readers that split at line feeds only would take a key appended
+        // after "\f", "\v", "\r" or a Unicode break as part of the last line.
+        if (!appendedAny && !lines.isEmpty() && !lines.constLast().end.isEmpty() &&
+            !lines.constLast().end.endsWith(u'\n'))
+            lines.last().end += u'\n';
+        appendedAny = true;
+        lines.append({it.key() + u'=' + it.value(), QString()});
     }
 
     // Every line keeps its own line break; the text ends in "\n".

@@ -128,7 +128,14 @@ TEST(EnvFileSet, HandWrittenFiles)
          "GEMINI_API_KEY=new\u2028B=2\u0085C=3\vD=4\u2029E=5\n"},
         {"last line ends in a carriage return", "B=1\rGEMINI_API_KEY=old\r",
          "B=1\rGEMINI_API_KEY=new\r\n"},
-        {"key appended after a foreign break", "B=1\f", "B=1\fGEMINI_API_KEY=new\n"},
+        {"appended after a form feed", "B=1\f", "B=1\f\nGEMINI_API_KEY=new\n"},
+        {"appended after a commented form feed", "# Gemini\f", "# Gemini\f\nGEMINI_API_KEY=new\n"},
+        {"appended after a vertical tab", "B=1\v", "B=1\v\nGEMINI_API_KEY=new\n"},
+        {"appended after a next line", "B=1\u0085", "B=1\u0085\nGEMINI_API_KEY=new\n"},
+        {"appended after a line separator", "B=1\u2028", "B=1\u2028\nGEMINI_API_KEY=new\n"},
+        {"appended after a paragraph separator", "B=1\u2029", "B=1\u2029\nGEMINI_API_KEY=new\n"},
+        {"appended after a carriage return", "B=1\r", "B=1\r\nGEMINI_API_KEY=new\n"},
+        {"appended after a form feed and blank lines", "B=1\f\v\f", "B=1\f\nGEMINI_API_KEY=new\n"},
     };
     for (const HandWrittenCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -145,6 +152,10 @@ TEST(EnvFileSet, HandWrittenFiles)
         }
         EXPECT_EQ(after.size(), before.size() + (before.contains(key) ? 0 : 1)) << c.name;
         EXPECT_EQ(EnvFile::set(result, values), result) << c.name;
+        // A reader that splits at line feeds only sees the new key's line.
+        if (!before.contains(key)) {
+            EXPECT_TRUE(result.split(u'\n').contains(key + QStringLiteral("=new"))) << c.name;
+        }
     }
 }
 
