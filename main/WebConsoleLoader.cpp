@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPluginLoader>
 
 #include "engine/catalogue/Settings.h"
@@ -57,6 +58,9 @@ WebConsoleInterface *load(QString &reason)
         return nullptr;
     }
     GlobalShareContext::install();
+    // The web engine reports its start-up settings on the terminal at the
+    // info level; QT_LOGGING_RULES can still ask for them.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QPluginLoader loader(path);
     QObject *instance = loader.instance();
     auto *console = qobject_cast<WebConsoleInterface *>(instance);
@@ -83,7 +87,9 @@ QStringList searchFolders()
 {
     if (!state().foldersForTest.isEmpty())
         return state().foldersForTest;
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(QORVEX_BUILD_PLUGIN_DIR)};
+    // Beside the executable only: any other place could hold a library of
+    // another build, or of another user where that place is shared.
+    return {QCoreApplication::applicationDirPath()};
 }
 
 WebConsoleInterface *webConsole()

@@ -13,8 +13,7 @@ namespace WebConsoleLoader {
 
 // The plugin's file name ("qorvex-webconsole.so").
 QString fileName();
-// Where the plugin is looked for, in order: next to the executable (inside
-// the bundle), then the build tree's bundle.
+// Where the plugin is looked for: next to the executable, inside the bundle.
 QStringList searchFolders();
 
 // The loaded plugin, loading it on the first call; nothing when web pages
@@ -26,7 +25,8 @@ bool loaded();
 // nothing failed.
 QString unavailableReason();
 
-// Tests: looks in these folders instead, and forgets an earlier failure.
+// Tests: looks in these folders instead (none: where the application looks),
+// and forgets an earlier failure.
 void setSearchFoldersForTest(const QStringList &folders);
 
 } // namespace WebConsoleLoader

@@ -1,9 +1,12 @@
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QOpenGLContext>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -37,6 +40,55 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
+
+// Everything written to standard error from its making to text(): Qt's
+// messages and those of the web engine's own processes started meanwhile.
+class StandardError final
+{
+public:
+    StandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_file.open())
+            ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardError() { restore(); }
+    Q_DISABLE_COPY_MOVE(StandardError)
+
+    // What was written, less the lines this test environment causes: the
+    // sandbox the tests turn off as root, and the offscreen platform, which
+    // has no graphics for the web engine.
+    std::string text()
+    {
+        restore();
+        m_file.seek(0);
+        QStringList expected{QStringLiteral("Sandboxing disabled by user.")};
+        if (QGuiApplication::platformName() == u"offscreen")
+            expected << QStringLiteral("This plugin does not support propagateSizeHints()")
+                     << QStringLiteral("No suitable graphics backend found");
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(m_file.readAll()).split(u'\n')) {
+            if (!line.trimmed().isEmpty() && !expected.contains(line))
+                lines.append(line);
+        }
+        return lines.join(u'\n').toStdString();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 // A shown window holding what the web-page factory makes for a page.
 struct PageWindow
@@ -92,11 +144,12 @@ TEST_F(WebConsolePluginTest, ClearingBeforeAnyWebPageLoadsNothing)
 }
 
 // The first web page loads the plugin behind a share context made just
-// before, and shows the site's page.
+// before, and shows the site's page without a word on the terminal.
 TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
 {
     ASSERT_FALSE(webEngineLoaded());
     PageWindow host;
+    StandardError output;
 
     QWidget *view = host.show(WebPage::docs, model);
     ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
@@ -106,6 +159,7 @@ TEST_F(WebConsolePluginTest, FirstWebPageLoadsThePluginAndShowsThePage)
     // The stand-in's docs page names itself in the header once it has loaded.
     EXPECT_TRUE(waitFor([&] { return subtitleOf(view) == QStringLiteral("接入文档"); }))
         << qPrintable(subtitleOf(view));
+    EXPECT_EQ(output.text(), "");
 }
 
 // Under X the first web page leaves the main window's native window alone:
@@ -124,6 +178,7 @@ TEST_F(WebConsolePluginTest, FirstWebPageKeepsTheMainWindowInPlace)
     QTest::qWait(200);
     const WId before = window.winId();
     const QRect frame = window.frameGeometry();
+    StandardError output;
 
     window.model().setPage(Page::ofWeb(WebPage::docs));
     ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
@@ -135,23 +190,32 @@ TEST_F(WebConsolePluginTest, FirstWebPageKeepsTheMainWindowInPlace)
     EXPECT_EQ(window.winId(), before);
     EXPECT_EQ(window.frameGeometry(), frame);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(output.text(), "");
 }
 
 // Without a loadable plugin a web page says so and offers the browser;
-// nothing crashes and the web engine stays unloaded.
+// nothing crashes and the web engine stays unloaded. The application looks
+// beside its executable only, so this build's plugin in the build tree is
+// never taken for it.
 TEST_F(WebConsolePluginTest, MissingOrBrokenPluginShowsTheBrowserFallback)
 {
     if (WebConsoleLoader::loaded())
         GTEST_SKIP() << "an earlier test in this process loaded the plugin";
+    ASSERT_TRUE(QFile::exists(
+        QDir(QStringLiteral(QORVEX_TEST_PLUGIN_DIR)).filePath(WebConsoleLoader::fileName())));
+    ASSERT_FALSE(QFile::exists(
+        QDir(QCoreApplication::applicationDirPath()).filePath(WebConsoleLoader::fileName())));
     struct Case
     {
         const char *name;
         QByteArray fileContent; // empty: no file at all
         QString noteHolds;
+        bool whereTheApplicationLooks = false;
     };
     const Case cases[] = {
         {"missing", {}, WebConsoleLoader::fileName()},
         {"broken", "not a shared library", QStringLiteral("无法加载")},
+        {"not beside the executable", {}, WebConsoleLoader::fileName(), true},
     };
     // Run as root, the sandbox rule would answer first.
     const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
@@ -164,7 +228,12 @@ TEST_F(WebConsolePluginTest, MissingOrBrokenPluginShowsTheBrowserFallback)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.fileContent);
         }
-        WebConsoleLoader::setSearchFoldersForTest({folder});
+        WebConsoleLoader::setSearchFoldersForTest(c.whereTheApplicationLooks ? QStringList()
+                                                                             : QStringList{folder});
+        if (c.whereTheApplicationLooks) {
+            EXPECT_EQ(WebConsoleLoader::searchFolders(),
+                      QStringList{QCoreApplication::applicationDirPath()});
+        }
         PageWindow host;
         QWidget *view = host.show(WebPage::purchase, model);
         EXPECT_EQ(view->objectName(), QStringLiteral("webPageFallback")) << c.name;
@@ -176,7 +245,7 @@ TEST_F(WebConsolePluginTest, MissingOrBrokenPluginShowsTheBrowserFallback)
         EXPECT_FALSE(WebConsoleLoader::loaded()) << c.name;
         EXPECT_FALSE(webEngineLoaded()) << c.name;
     }
-    WebConsoleLoader::setSearchFoldersForTest({});
+    WebConsoleLoader::setSearchFoldersForTest({QStringLiteral(QORVEX_TEST_PLUGIN_DIR)});
     if (sandbox.isNull())
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
 }
@@ -217,5 +286,7 @@ int main(int argc, char *argv[])
         return 2;
     siteService = &site;
     qputenv("QORVEX_SITE", site.url().toUtf8());
+    // This build's plugin; the application itself looks beside its executable.
+    WebConsoleLoader::setSearchFoldersForTest({QStringLiteral(QORVEX_TEST_PLUGIN_DIR)});
     return RUN_ALL_TESTS();
 }

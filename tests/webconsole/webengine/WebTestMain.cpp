@@ -22,12 +22,13 @@ StandInService *siteService = nullptr;
 StandInService *otherService = nullptr;
 
 // Loads the web console before the first test (not when tests are only
-// listed), through the application's own loader.
+// listed), through the application's own loader, from this build's bundle.
 class WebConsolePluginEnvironment final : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
+        WebConsoleLoader::setSearchFoldersForTest({QStringLiteral(QORVEX_TEST_PLUGIN_DIR)});
         ASSERT_NE(WebConsoleLoader::webConsole(), nullptr)
             << qPrintable(WebConsoleLoader::unavailableReason());
     }
