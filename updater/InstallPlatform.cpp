@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -20,6 +18,8 @@
 #include "engine/platform/Desktop.h"
 #include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
+#include "updater/OwnerWritableTree.h"
+#include "updater/RemoveTree.h"
 #include "updater/Updater.h"
 
 namespace {
@@ -90,6 +90,9 @@ void InstallPlatform::attach(const QString &image, const QString &mountPoint) co
                   QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"),
                   QStringLiteral("stdio:") + QFileInfo(image).absoluteFilePath(),
                   QStringLiteral("-extract"), QStringLiteral("/"), mountPoint});
+    // Images store folders read-only, or writable by anyone: what is copied
+    // from here must be for its owner alone to replace and remove.
+    makeOwnerWritableTree(mountPoint);
 }
 
 void InstallPlatform::detach(const QString &) const
@@ -112,11 +115,10 @@ void InstallPlatform::replace(const QString &application, const QString &staged)
 {
     const QByteArray app = QFile::encodeName(application);
     const QByteArray stage = QFile::encodeName(staged);
-    std::error_code ignored;
     if (::renameat2(AT_FDCWD, stage.constData(), AT_FDCWD, app.constData(), RENAME_EXCHANGE) == 0) {
         // The old bundle now lies at the staging name; a copy left here by a
         // crash is removed at the next start.
-        std::filesystem::remove_all(std::filesystem::path(stage.constData()), ignored);
+        removeTree(staged);
         return;
     }
     const int error = errno;
@@ -125,9 +127,10 @@ void InstallPlatform::replace(const QString &application, const QString &staged)
 
     // The file system cannot exchange: two renames, with a moment in between
     // where the location is empty.
-    const QByteArray old = QFile::encodeName(QFileInfo(application).absolutePath() +
-                                             QStringLiteral("/.qorvex-toolbox-replaced.app"));
-    std::filesystem::remove_all(std::filesystem::path(old.constData()), ignored);
+    const QString replaced =
+        QFileInfo(application).absolutePath() + QStringLiteral("/.qorvex-toolbox-replaced.app");
+    const QByteArray old = QFile::encodeName(replaced);
+    removeTree(replaced);
     if (::rename(app.constData(), old.constData()) != 0)
         throw FileError(systemText(errno));
     if (::rename(stage.constData(), app.constData()) != 0) {
@@ -135,7 +138,7 @@ void InstallPlatform::replace(const QString &application, const QString &staged)
         ::rename(old.constData(), app.constData());
         throw FileError(systemText(renameError));
     }
-    std::filesystem::remove_all(std::filesystem::path(old.constData()), ignored);
+    removeTree(replaced);
 }
 
 void InstallPlatform::openImage(const QString &image) const

@@ -6,9 +6,10 @@
 // through this seam, and the external tools are named only here. The Linux
 // implementation: a disk image (ISO 9660 with Rock Ridge) is "attached" by
 // extracting it with xorriso into the mount point, with run bits and with
-// links exactly as stored, and "detached" by nothing more than removing that
-// folder; a bundle is copied with `cp -a`; there is no quarantine attribute;
-// the swap is one atomic exchange of two folders. Tests replace single calls.
+// links exactly as stored, every folder and file then writable by its owner
+// alone, and "detached" by nothing more than removing that folder; a bundle
+// is copied with `cp -a`; there is no quarantine attribute; the swap is one
+// atomic exchange of two folders. Tests replace single calls.
 class InstallPlatform
 {
 public:
@@ -30,7 +31,8 @@ public:
     virtual bool isUnreplaceable(const QString &application) const;
 
     // Makes the image's contents readable under the mount point. Throws as
-    // Updater::run does.
+    // Updater::run does, or FileError when the extracted tree cannot be read
+    // or its modes set.
     virtual void attach(const QString &image, const QString &mountPoint) const;
     // Releases the image; failures are not reported.
     virtual void detach(const QString &mountPoint) const;

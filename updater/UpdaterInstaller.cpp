@@ -1,8 +1,12 @@
 // The installer half of Updater: blocking, any thread, no shared state.
 #include "updater/Updater.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,20 +19,13 @@
 #include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
 #include "updater/InstallPlatform.h"
+#include "updater/RemoveTree.h"
 
 namespace {
 
 QString stagingCopyBeside(const QString &application)
 {
     return QFileInfo(application).absolutePath() + QStringLiteral("/.qorvex-toolbox-update.app");
-}
-
-// Removes a folder tree without following links out of it; failures ignored.
-void removeTree(const QString &path)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).constData()),
-                                ignored);
 }
 
 // Detaches the image and removes the mount point on every way out.
@@ -68,9 +65,12 @@ QString Updater::install(const QString &dmg, const QString &version)
     const QString mountPoint = QDir::tempPath() + QStringLiteral("/qorvex-update-") +
                                QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(mountPoint).constData(), error);
+    std::filesystem::create_directories(QFile::encodeName(QDir::tempPath()).constData(), error);
     if (error)
         throw FileError(QString::fromLocal8Bit(error.message()));
+    // Private from the start: others never see the image's contents.
+    if (::mkdir(QFile::encodeName(mountPoint).constData(), 0700) != 0)
+        throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
 
     // Unlike a failed mount, a failed extraction can leave half an image
     // behind, so the mount point goes on every way out, this one included.

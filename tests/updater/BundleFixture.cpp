@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -53,12 +55,13 @@ QString makeBundle(const QString &folder, const QString &name, std::optional<QSt
     return bundle;
 }
 
-QString makeImage(const QString &sourceFolder, const QString &imagePath)
+QString makeImage(const QString &sourceFolder, const QString &imagePath, ImageModes modes)
 {
     QProcess xorriso;
     xorriso.setProcessChannelMode(QProcess::MergedChannels);
     xorriso.start(QStringLiteral("xorriso"),
-                  {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-R"),
+                  {QStringLiteral("-as"), QStringLiteral("mkisofs"),
+                   modes == ImageModes::readOnly ? QStringLiteral("-r") : QStringLiteral("-R"),
                    QStringLiteral("-quiet"), QStringLiteral("-o"), imagePath, sourceFolder});
     if (!xorriso.waitForFinished(20000) || xorriso.exitCode() != 0) {
         qWarning("xorriso failed: %s", xorriso.readAll().constData());
@@ -98,6 +101,36 @@ QString treeOf(const QString &folder)
                     QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
         }
         lines.append(line);
+    }
+    lines.sort();
+    return lines.join(u'\n');
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+QString modesOf(const QString &folder)
+{
+    QStringList lines{QStringLiteral(". ") + QString::number(modeOf(folder), 8)};
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (QFileInfo(path).isSymLink()) {
+            std::error_code ignored;
+            lines.append(name + QStringLiteral(" -> ") +
+                         QFile::decodeName(std::filesystem::read_symlink(
+                                               QFile::encodeName(path).constData(), ignored)
+                                               .c_str()));
+        } else {
+            lines.append(name + u' ' + QString::number(modeOf(path), 8));
+        }
     }
     lines.sort();
     return lines.join(u'\n');

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +21,24 @@ inline const QByteArray defaultExecutable = "#!/bin/sh\nexit 0\n";
 QString makeBundle(const QString &folder, const QString &name, std::optional<QString> version,
                    const QByteArray &executable = defaultExecutable, qsizetype resourceSize = 4096);
 
+// How an image stores the modes of its folders and files.
+enum class ImageModes
+{
+    asGiven,  // as in the source folder ("-R")
+    readOnly, // the usual build ("-r"): nothing writable, folders r-x
+};
+
 // Makes an ISO 9660 image with Rock Ridge (run bits, links) of the folder's
 // contents with xorriso; returns the image path, or empty on failure.
-QString makeImage(const QString &sourceFolder, const QString &imagePath);
+QString makeImage(const QString &sourceFolder, const QString &imagePath,
+                  ImageModes modes = ImageModes::asGiven);
+
+// The permission bits of an entry, links not followed.
+int modeOf(const QString &path);
+
+// Every entry below the folder, the folder itself as ".", as "<path> <octal
+// mode>" or "<path> -> <target>" for a link, in name order.
+QString modesOf(const QString &folder);
 
 // The bundle's short version as its Info.plist says; nothing when absent.
 std::optional<QString> versionOf(const QString &bundle);
@@ -48,6 +64,7 @@ public:
     mutable QStringList openedImages;
     mutable QStringList relaunched; // the applications startAfterExit was asked for
     mutable int terminations = 0;
+    mutable QList<int> mountPointModes; // each mount point's mode as attach found it
 
     QString runningApplication() const override { return application; }
     QString diskImageTool() const override
@@ -58,6 +75,11 @@ public:
     bool isUnreplaceable(const QString &app) const override
     {
         return unreplaceable || InstallPlatform::isUnreplaceable(app);
+    }
+    void attach(const QString &image, const QString &mountPoint) const override
+    {
+        mountPointModes.append(BundleFixture::modeOf(mountPoint));
+        InstallPlatform::attach(image, mountPoint);
     }
     void openImage(const QString &image) const override { openedImages.append(image); }
     bool startAfterExit(const QString &app, qint64) const override

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -273,6 +274,112 @@ TEST_F(InstallerTest, LinksInsideTheBundleKeepTheirTargets)
 
     EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(), expected.toStdString());
     EXPECT_EQ(mountPoints(), mountsBefore);
+}
+
+// Whatever modes the image stores, the installed bundle is writable by its
+// owner and by nobody else, with its run bits; links keep their targets and
+// no mode change goes through them to what they name; the mount point is
+// private from its creation.
+TEST_F(InstallerTest, InstalledBundleIsWritableByItsOwnerAlone)
+{
+    // Named by links in the images; their modes must stay.
+    const QString outsideFile = temp.write(QStringLiteral("outside/file"), "x");
+    const QString outsideFolder = QFileInfo(outsideFile).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(outsideFolder).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(outsideFile).constData(), 0666), 0);
+
+    struct Entry
+    {
+        QString path; // in the bundle
+        int given;    // the mode in the image's source, 0 for as made
+        int installed;
+    };
+    struct Case
+    {
+        const char *name;
+        BundleFixture::ImageModes modes;
+        QList<Entry> entries;
+    };
+    using enum BundleFixture::ImageModes;
+    const QString exe = QStringLiteral("Contents/MacOS/") + appName;
+    const QList<Case> cases = {
+        {"modes as given",
+         asGiven,
+         {{QStringLiteral("."), 0555, 0755},
+          {QStringLiteral("Contents"), 0777, 0755},
+          {QStringLiteral("Contents/Info.plist"), 0444, 0644},
+          {QStringLiteral("Contents/MacOS"), 0575, 0755},
+          {exe, 0777, 0755},
+          {QStringLiteral("Contents/Resources"), 0500, 0700},
+          {QStringLiteral("Contents/Resources/data.bin"), 0666, 0644},
+          {QStringLiteral("Contents/Resources/tool"), 0571, 0751},
+          {QStringLiteral("Contents/Resources/shared"), 0757, 0755}}},
+        {"the usual read-only build",
+         readOnly,
+         {{QStringLiteral("."), 0, 0755},
+          {QStringLiteral("Contents"), 0, 0755},
+          {QStringLiteral("Contents/Info.plist"), 0, 0644},
+          {QStringLiteral("Contents/MacOS"), 0, 0755},
+          {exe, 0, 0755},
+          {QStringLiteral("Contents/Resources"), 0, 0755},
+          {QStringLiteral("Contents/Resources/data.bin"), 0, 0644},
+          {QStringLiteral("Contents/Resources/tool"), 0, 0644},
+          {QStringLiteral("Contents/Resources/shared"), 0, 0755}}},
+    };
+    const QStringList links = {
+        QStringLiteral("Contents/current -> MacOS/") + appName,
+        QStringLiteral("Contents/Resources/outside -> ") + outsideFolder,
+        QStringLiteral("Contents/Resources/outside-file -> ") + outsideFile,
+        QStringLiteral("Contents/Resources/up -> ../MacOS"),
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.mountPointModes.clear();
+        const QString name = QStringLiteral("modes") + QString::number(n++);
+        const QString dmg = image(name, [&](const QString &source) {
+            const QString bundle = makeBundle(source, appName, QStringLiteral("2.0"));
+            QFile tool(bundle + QStringLiteral("/Contents/Resources/tool"));
+            ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\n");
+            tool.close();
+            QDir(bundle).mkpath(QStringLiteral("Contents/Resources/shared"));
+            QFile::link(outsideFolder, bundle + QStringLiteral("/Contents/Resources/outside"));
+            QFile::link(outsideFile, bundle + QStringLiteral("/Contents/Resources/outside-file"));
+            QFile::link(QStringLiteral("../MacOS"),
+                        bundle + QStringLiteral("/Contents/Resources/up"));
+            // Deepest first, so that no folder is closed before its entries are set.
+            for (auto entry = c.entries.crbegin(); entry != c.entries.crend(); ++entry) {
+                if (entry->given == 0)
+                    continue;
+                ASSERT_EQ(::chmod(QFile::encodeName(bundle + u'/' + entry->path).constData(),
+                                  static_cast<mode_t>(entry->given)),
+                          0);
+            }
+        });
+        // The source stays removable for the test folder's clean-up.
+        const QString sourceBundle =
+            temp.file(QStringLiteral("src-") + name + u'/' + appName + QStringLiteral(".app"));
+        for (const Entry &entry : c.entries) {
+            if (entry.given != 0)
+                ::chmod(QFile::encodeName(sourceBundle + u'/' + entry.path).constData(),
+                        static_cast<mode_t>(entry.given | 0700));
+        }
+        ASSERT_FALSE(dmg.isEmpty());
+        QStringList expected = links;
+        for (const Entry &entry : c.entries)
+            expected.append(entry.path + u' ' + QString::number(entry.installed, 8));
+        expected.sort();
+
+        EXPECT_EQ(Updater::install(dmg, QStringLiteral("2.0")), platform.application);
+
+        EXPECT_EQ(BundleFixture::modesOf(platform.application).toStdString(),
+                  expected.join(u'\n').toStdString());
+        EXPECT_EQ(BundleFixture::modeOf(outsideFolder), 0777);
+        EXPECT_EQ(BundleFixture::modeOf(outsideFile), 0666);
+        EXPECT_EQ(platform.mountPointModes, QList<int>{0700});
+        EXPECT_EQ(mountPoints(), mountsBefore);
+    }
 }
 
 // An image whose name holds wildcards is read as that one file: a stray image
