@@ -10,6 +10,7 @@ namespace BoundedReply {
 
 QCoro::Task<Body> read(QNetworkReply &reply, qint64 limit, std::chrono::milliseconds deadline)
 {
+    reply.setReadBufferSize(readBufferSize);
     Body body;
     // Aborting finishes the reply at once, which resumes this coroutine and
     // ends its frame while a handler below may still run: abort from the

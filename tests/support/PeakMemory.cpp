@@ -1,5 +1,9 @@
 #include "tests/support/PeakMemory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QByteArray>
 #include <QFile>
 
@@ -30,6 +34,11 @@ bool reset()
     // every byte that ever passed through, not what is held.
     return false;
 #else
+#if defined(__GLIBC__)
+    // Memory an earlier measure freed, but that the allocator kept, would
+    // be reused unseen: give it back first.
+    malloc_trim(0);
+#endif
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 #endif

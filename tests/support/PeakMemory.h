@@ -6,7 +6,8 @@
 // hostile reply cannot make the process grow.
 namespace PeakMemory {
 
-// Lowers the recorded peak to the present resident size. False when the
+// Gives the allocator's free memory back to the system and lowers the
+// recorded peak to the present resident size. False when the
 // system does not allow it, or under AddressSanitizer, whose quarantine makes
 // the peak meaningless: callers then skip their memory checks.
 bool reset();

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
 
@@ -115,7 +117,8 @@ TEST_F(ManifestFetchTest, TransportFailuresGiveNothing)
 
 // A manifest host that sends without end, far too much, or a byte at a time
 // gives nothing, at the latest at the time-out counted from the start of the
-// request, and the process does not grow with what it sends.
+// request, and the process does not grow with what it sends, however fast the
+// host writes and however busy the main thread is.
 TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
 {
     using Hostile = StandInHostileHost::Reply;
@@ -127,10 +130,16 @@ TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
         qint64 shortestMs;
         qint64 longestMs; // the size rows end well before their time-out
     } cases[] = {
-        {"endless body", Hostile::endless(), 8s, 0, 6000},
+        {"endless body without length", Hostile::endless(), 8s, 0, 6000},
+        {"endless chunked body", Hostile::endlessChunked(), 8s, 0, 6000},
         {"400 MiB announced", Hostile::sized(qint64{400} << 20), 8s, 0, 6000},
         {"one byte per 200 ms", Hostile::trickle(200ms), 1500ms, 1400, 4000},
     };
+    // The body up to the limit, one read buffer and Qt's own, with room for a
+    // loaded machine. While the request runs, the main thread is kept busy
+    // until the host sent four times that (or stopped writing): without a
+    // bounded read buffer, the process holds all of it by then.
+    constexpr qint64 growthBound = qint64{32} << 20;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // A host of its own per row: a connection the previous row cut off
@@ -141,12 +150,50 @@ TEST_F(ManifestFetchTest, HostileRepliesGiveNothingInTime)
         const bool peakReset = PeakMemory::reset();
         const qint64 before = PeakMemory::resident();
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_FALSE(fetch(host.url() + manifestPath, c.timeout).has_value());
+        // The task is eager: the request is out once it is made.
+        auto request = ManifestRequest::fetch(network, host.url() + manifestPath, c.timeout);
+        host.waitWhileSending(4 * growthBound, 300ms);
+        EXPECT_FALSE(awaitTask(std::move(request)).has_value());
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_GE(took, std::chrono::milliseconds(c.shortestMs));
         EXPECT_LT(took, std::chrono::milliseconds(c.longestMs));
         if (peakReset) {
-            EXPECT_LT(PeakMemory::peak() - before, BoundedReply::defaultLimit + (qint64{48} << 20));
+            EXPECT_LT(PeakMemory::peak() - before, growthBound);
+        }
+    }
+}
+
+// A manifest many read buffers long arrives whole up to the limit itself;
+// one byte more gives nothing.
+TEST_F(ManifestFetchTest, LargeManifestsArriveWholeUpToTheLimit)
+{
+    QStringList notes;
+    for (int i = 0; i < 200000; ++i)
+        notes.append(QString::number(i));
+    QJsonObject manifest = service.manifest();
+    manifest.insert(QStringLiteral("notes"), QJsonArray::fromStringList(notes));
+    const QByteArray document = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    const struct
+    {
+        const char *name;
+        qint64 size; // the document, padded with spaces
+        bool parsed;
+    } cases[] = {
+        {"3 MiB", qint64{3} << 20, true},
+        {"exactly the limit", BoundedReply::defaultLimit, true},
+        {"one byte past the limit", BoundedReply::defaultLimit + 1, false},
+    };
+    ASSERT_LT(document.size(), cases[0].size);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray body = document + QByteArray(c.size - document.size(), ' ');
+        service.script("GET", manifestPath,
+                       StandInService::Reply::raw(200, body, "application/json"), 1);
+        const auto info = fetch(manifestURL());
+        ASSERT_EQ(info.has_value(), c.parsed);
+        if (info) {
+            EXPECT_EQ(info->version, QStringLiteral("20261123k"));
+            EXPECT_EQ(info->notes, notes);
         }
     }
 }
