@@ -1,13 +1,16 @@
 // Kills a worker that applies keys to every tool and restores them, again
 // and again, at random moments. The test drives it over a pipe:
 //   kill-loop <home> <kills> <seed>
-// It first lets one worker run a whole round over the eight tools to learn
-// how long a round takes, then for each kill forks a worker that starts at a
+// It first lets workers run whole rounds over the eight tools to learn how
+// long a round takes (the fastest of a few, so that a busy moment of the
+// machine does not stretch every kill after it), then for each kill forks a
+// worker that starts at a
 // random tool, kills it with SIGKILL after a random part of two tools' time,
 // reaps it, writes "killed\n" and waits for one byte on standard input
 // before the next one. Forking here, not starting a program, and the random
 // start keep a kill a matter of milliseconds.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -80,12 +83,15 @@ int main(int argc, char **argv)
     const int kills = std::atoi(argv[2]);
     std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));
 
-    const auto start = std::chrono::steady_clock::now();
-    const int status = reap(startWorker(home, 0, 0, true));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 4;
-    const auto round = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+    auto round = std::chrono::microseconds::max();
+    for (int measured = 0; measured < 3; ++measured) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = reap(startWorker(home, measured, 0, true));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 4;
+        round = std::min(round, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - start));
+    }
     const long tools = static_cast<long>(Tools::allCases.size());
     std::uniform_int_distribution<long> delay(0, 2 * round.count() / tools);
     std::uniform_int_distribution<size_t> firstTool(0, Tools::allCases.size() - 1);

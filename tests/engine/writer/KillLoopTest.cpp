@@ -15,7 +15,6 @@
 
 #include "engine/catalogue/Settings.h"
 #include "engine/writer/Writer.h"
-#include "tests/engine/writer/HomeSnapshot.h"
 #include "tests/support/RealisticHome.h"
 #include "tests/support/TempHome.h"
 
