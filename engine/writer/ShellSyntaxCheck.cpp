@@ -1,0 +1,44 @@
+#include "engine/writer/ShellSyntaxCheck.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// Far above the few milliseconds a start-up file takes, so that a loaded
+// machine still answers; only a shell that hangs reaches it.
+constexpr int timeLimitMs = 10000;
+
+} // namespace
+
+std::optional<bool> ShellSyntaxCheck::parses(ShellScanner::Dialect dialect, const QByteArray &text)
+{
+    const bool zsh = dialect == ShellScanner::Dialect::zsh;
+    const QString program =
+        QStandardPaths::findExecutable(zsh ? QStringLiteral("zsh") : QStringLiteral("bash"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Files a non-interactive shell would otherwise read first.
+    environment.remove(QStringLiteral("BASH_ENV"));
+    environment.remove(QStringLiteral("ENV"));
+    shell.setProcessEnvironment(environment);
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.setStandardErrorFile(QProcess::nullDevice());
+    shell.start(program, zsh ? QStringList{QStringLiteral("-f"), QStringLiteral("-n")}
+                             : QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
+                                           QStringLiteral("-n")});
+    if (!shell.waitForStarted(timeLimitMs))
+        return std::nullopt;
+    shell.write(text);
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(timeLimitMs)) {
+        shell.kill();
+        shell.waitForFinished(-1);
+        return std::nullopt;
+    }
+    if (shell.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return shell.exitCode() == 0;
+}
