@@ -1,7 +1,9 @@
 #include "engine/writer/ShellSyntaxCheck.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -18,21 +20,27 @@ std::optional<bool> ShellSyntaxCheck::parses(ShellScanner::Dialect dialect, cons
         QStandardPaths::findExecutable(zsh ? QStringLiteral("zsh") : QStringLiteral("bash"));
     if (program.isEmpty())
         return std::nullopt;
+    // A file, not a pipe: a shell reads a script from a pipe one byte at a
+    // time, which takes seconds for a start-up file of some megabytes. The
+    // copy is the user's own (0600) and goes with this call.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/qorvex-shell-check-XXXXXX"));
+    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+        return std::nullopt;
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Files a non-interactive shell would otherwise read first.
     environment.remove(QStringLiteral("BASH_ENV"));
     environment.remove(QStringLiteral("ENV"));
     shell.setProcessEnvironment(environment);
+    shell.setStandardInputFile(QProcess::nullDevice());
     shell.setStandardOutputFile(QProcess::nullDevice());
     shell.setStandardErrorFile(QProcess::nullDevice());
-    shell.start(program, zsh ? QStringList{QStringLiteral("-f"), QStringLiteral("-n")}
-                             : QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
-                                           QStringLiteral("-n")});
+    shell.start(program,
+                zsh ? QStringList{QStringLiteral("-f"), QStringLiteral("-n"), copy.fileName()}
+                    : QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
+                                  QStringLiteral("-n"), copy.fileName()});
     if (!shell.waitForStarted(timeLimitMs))
         return std::nullopt;
-    shell.write(text);
-    shell.closeWriteChannel();
     if (!shell.waitForFinished(timeLimitMs)) {
         shell.kill();
         shell.waitForFinished(-1);

@@ -7,8 +7,7 @@
 #include "engine/writer/ShellScanner.h"
 
 // Asks a shell whether it can read a text, with its own syntax check ("-n"):
-// the text comes on the standard input, no start-up file is read and
-// nothing of the text runs.
+// no start-up file of the shell is read and nothing of the text runs.
 class ShellSyntaxCheck final
 {
 public:

@@ -198,8 +198,8 @@ TEST(ShellEnvFixTest, FileItsShellRefusesAfterTheFixStaysUnchanged)
     TempHome home;
     // A stand-in bash that refuses any text carrying the marker.
     const QString bin = home.file(QStringLiteral("bin"));
-    const QString fake =
-        home.write(QStringLiteral("bin/bash"), "#!/bin/sh\n! grep -q 'qorvex' >/dev/null\n");
+    const QString fake = home.write(QStringLiteral("bin/bash"),
+                                    "#!/bin/sh\nfor f; do :; done\n! grep -q qorvex \"$f\"\n");
     QFile::setPermissions(fake,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray line = "export ANTHROPIC_MODEL=opus\n";
