@@ -4,27 +4,16 @@
 #include "engine/writer/Writer.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "engine/catalogue/Format.h"
-#include "engine/catalogue/Settings.h"
+#include "engine/writer/ShellEnvFix.h"
 #include "engine/writer/ShellEnvHit.h"
+#include "engine/writer/ShellHitText.h"
+#include "engine/writer/ShellSyntaxCheck.h"
 #include "engine/writer/WriteAccess.h"
 
 namespace {
-
-const QString commentMarker = QStringLiteral("# [qorvex 工具箱已注释] ");
-
-const QRegularExpression &exportPattern()
-{
-    // White space as Unicode has it, so an export indented with a
-    // no-break or ideographic space is found too.
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*export\s+ANTHROPIC_(BASE_URL|AUTH_TOKEN|API_KEY|MODEL)\s*=)"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
 
 // The file as UTF-8 text, byte for byte (a leading byte-order mark stays);
 // nothing when it is missing, unreadable or not valid UTF-8, so that a file
@@ -45,38 +34,10 @@ std::optional<QString> readStartupFile(const QString &path)
     return text;
 }
 
-// Replaces every match with its first captured group followed by "…".
-QString shortenMatches(const QString &text, const QRegularExpression &pattern)
+ShellScanner::Dialect dialectOf(const QString &name)
 {
-    QString shortened;
-    qsizetype from = 0;
-    auto it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        shortened +=
-            QStringView(text).mid(from, match.capturedStart() - from) + match.captured(1) + u'…';
-        from = match.capturedEnd();
-    }
-    return shortened + QStringView(text).mid(from);
-}
-
-// The line as the warning card shows it: every service key cut after the
-// prefix and four characters, and any other long token in a line that
-// exports a key or token cut after four characters, so no key is ever shown
-// whole.
-QString displayText(const QString &line, const QRegularExpressionMatch &exportMatch)
-{
-    static const QRegularExpression serviceKey(u'(' + QRegularExpression::escape(keyPrefix()) +
-                                               QStringLiteral("[A-Za-z0-9]{4})[A-Za-z0-9_-]+"));
-    QString text = shortenMatches(line, serviceKey);
-    const QString variable = exportMatch.captured(1);
-    if (variable == u"AUTH_TOKEN" || variable == u"API_KEY") {
-        static const QRegularExpression longToken(
-            QStringLiteral("(?<![A-Za-z0-9_${-])([A-Za-z0-9_-]{4})[A-Za-z0-9_-]{9,}"));
-        const qsizetype valueStart = exportMatch.capturedEnd();
-        text = text.left(valueStart) + shortenMatches(text.mid(valueStart), longToken);
-    }
-    return text;
+    return name.startsWith(QStringLiteral(".z")) ? ShellScanner::Dialect::zsh
+                                                 : ShellScanner::Dialect::bash;
 }
 
 } // namespace
@@ -91,9 +52,8 @@ QList<ShellEnvHit> Writer::shellEnvHits() const
             continue;
         const QStringList lines = text->split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const auto match = exportPattern().match(lines[i]);
-            if (match.hasMatch())
-                hits.append({file, static_cast<int>(i + 1), displayText(lines[i], match)});
+            if (ShellEnvFix::exportPattern().match(lines[i]).hasMatch())
+                hits.append({file, static_cast<int>(i + 1), ShellHitText::shown(lines[i])});
         }
     }
     return hits;
@@ -104,7 +64,7 @@ int Writer::commentOutShellEnv()
     struct Change
     {
         QString file;
-        QStringList lines;
+        QByteArray bytes;
     };
     QList<Change> changes;
     int count = 0;
@@ -113,18 +73,18 @@ int Writer::commentOutShellEnv()
         const auto text = readStartupFile(file);
         if (!text)
             continue;
-        QStringList lines = text->split(u'\n');
-        int changed = 0;
-        for (QString &line : lines) {
-            if (exportPattern().match(line).hasMatch()) {
-                line.prepend(commentMarker);
-                ++changed;
-            }
-        }
-        if (changed == 0)
+        const ShellScanner::Dialect dialect = dialectOf(name);
+        const ShellEnvFix::Result fix = ShellEnvFix::apply(*text, dialect);
+        if (fix.count == 0)
             continue;
-        changes.append({file, lines});
-        count += changed;
+        const QByteArray bytes = fix.text.toUtf8();
+        // A file its own shell read before and could not read after the
+        // fix stays as it is, and its lines stay listed.
+        if (ShellSyntaxCheck::parses(dialect, bytes) == false &&
+            ShellSyntaxCheck::parses(dialect, text->toUtf8()) == true)
+            continue;
+        changes.append({file, bytes});
+        count += fix.count;
     }
     // A start-up file the user may not write stops the fix before any file
     // is backed up or changed.
@@ -136,7 +96,7 @@ int Writer::commentOutShellEnv()
         // An existing backup of the same name is kept: the backup takes the
         // next free name.
         backUp(change.file, change.file + QStringLiteral(".bak.") + ts);
-        writeAtomically(change.lines.join(u'\n').toUtf8(), change.file);
+        writeAtomically(change.bytes, change.file);
     }
     return count;
 }

@@ -132,8 +132,8 @@ TEST_F(ShellEnvScanTest, KeysAreShortenedForDisplay)
              serviceKey,
          QStringLiteral("export ANTHROPIC_API_KEY=\"qx-Ab12…\" # qx-Ab12…")},
         // Four characters alone are no key; the prefix test is case-sensitive.
-        {QStringLiteral("export ANTHROPIC_API_KEY=qx-Ab12"),
-         QStringLiteral("export ANTHROPIC_API_KEY=qx-Ab12")},
+        {QStringLiteral("export ANTHROPIC_MODEL=qx-Ab12"),
+         QStringLiteral("export ANTHROPIC_MODEL=qx-Ab12")},
         {QStringLiteral("export ANTHROPIC_BASE_URL=QX-Ab12cdEF"),
          QStringLiteral("export ANTHROPIC_BASE_URL=QX-Ab12cdEF")},
         // Another provider's key is never shown whole either.
@@ -156,6 +156,47 @@ TEST_F(ShellEnvScanTest, KeysAreShortenedForDisplay)
 
     writer.commentOutShellEnv();
     EXPECT_TRUE(QString::fromUtf8(TempHome::read(profile)).contains(serviceKey));
+}
+
+// Every value of the two key variables is shortened, wherever it stands on
+// the line and however it is quoted; references to variables stay readable.
+TEST_F(ShellEnvScanTest, KeyValuesAnywhereOnTheLineAreShortened)
+{
+    struct Case
+    {
+        const char *line;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"export ANTHROPIC_BASE_URL=https://x ANTHROPIC_AUTH_TOKEN=sk-ant-api03-AbCdEf",
+         "export ANTHROPIC_BASE_URL=https://x ANTHROPIC_AUTH_TOKEN=sk-a…"},
+        {"export ANTHROPIC_MODEL=opus; export ANTHROPIC_API_KEY=sk-ant-api03-AbCdEf",
+         "export ANTHROPIC_MODEL=opus; export ANTHROPIC_API_KEY=sk-a…"},
+        {"export ANTHROPIC_MODEL=opus ANTHROPIC_API_KEY=\"sk.ant/x+y\" && echo ok",
+         "export ANTHROPIC_MODEL=opus ANTHROPIC_API_KEY=\"sk.a…\" && echo ok"},
+        {"export ANTHROPIC_MODEL=opus ANTHROPIC_AUTH_TOKEN='a b c d e'",
+         "export ANTHROPIC_MODEL=opus ANTHROPIC_AUTH_TOKEN='a b …'"},
+        {"export ANTHROPIC_AUTH_TOKEN=$'sk\\x2dant-123'", "export ANTHROPIC_AUTH_TOKEN=$'sk\\x…'"},
+        {"export ANTHROPIC_API_KEY=qx-Ab12", "export ANTHROPIC_API_KEY=qx-A…"},
+        {"export ANTHROPIC_AUTH_TOKEN = qx-Ab12cdEF_gh", "export ANTHROPIC_AUTH_TOKEN = qx-Ab12…"},
+        // A value continued on the next line is cut all the same.
+        {"export ANTHROPIC_API_KEY=\"sk-ant-api03-AbC", "export ANTHROPIC_API_KEY=\"sk-a…"},
+        // Four characters are no key; references show which variable is used.
+        {"export ANTHROPIC_API_KEY=abcd", "export ANTHROPIC_API_KEY=abcd"},
+        {"export ANTHROPIC_MODEL=x ANTHROPIC_API_KEY=\"$MY_KEY_VARIABLE\"",
+         "export ANTHROPIC_MODEL=x ANTHROPIC_API_KEY=\"$MY_KEY_VARIABLE\""},
+        {"export ANTHROPIC_API_KEY=${KEY:-sk-ant-api03-AbCdEf}",
+         "export ANTHROPIC_API_KEY=${KEY:-sk-…}"},
+    };
+    QByteArray text;
+    for (const Case &c : cases)
+        text += QByteArray(c.line) + '\n';
+    home.write(QStringLiteral(".zshrc"), text);
+
+    const auto hits = writer.shellEnvHits();
+    ASSERT_EQ(size_t(hits.size()), std::size(cases));
+    for (qsizetype i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(hits[i].text.toStdString(), std::string(cases[i].shown)) << cases[i].line;
 }
 
 // Files are scanned in start-up order; missing ones are skipped and never
