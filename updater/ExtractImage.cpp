@@ -65,7 +65,6 @@ void extractImage(const QString &image, const QString &folder)
     // Every byte of an ISO 9660 file lies in the image, once: more bytes out
     // than in means records that point at the same data again and again.
     const qint64 maximumBytes = file.size();
-    file.close();
 
     const Reader reader(archive_read_new(), archive_read_free);
     const Writer writer(archive_write_disk_new(), archive_write_free);
@@ -77,8 +76,8 @@ void extractImage(const QString &image, const QString &folder)
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                      ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                      ARCHIVE_EXTRACT_NO_OVERWRITE);
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(image).constData(), 1 << 16) !=
-        ARCHIVE_OK)
+    // Read through the descriptor whose size bounds the bytes.
+    if (archive_read_open_fd(reader.get(), file.handle(), 1 << 16) != ARCHIVE_OK)
         unreadable(reader.get());
 
     // The symlink check walks the whole path: the folder's own must hold none.
