@@ -42,6 +42,7 @@ class HostileImageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_hadTemp = qEnvironmentVariableIsSet("TMPDIR");
         m_oldTemp = qgetenv("TMPDIR");
         ASSERT_TRUE(QDir().mkpath(temp.file(QStringLiteral("tmp"))));
         qputenv("TMPDIR", QFile::encodeName(temp.file(QStringLiteral("tmp"))));
@@ -52,7 +53,13 @@ protected:
                   0);
     }
 
-    void TearDown() override { qputenv("TMPDIR", m_oldTemp); }
+    void TearDown() override
+    {
+        if (m_hadTemp)
+            qputenv("TMPDIR", m_oldTemp);
+        else
+            qunsetenv("TMPDIR");
+    }
 
     // An image of a 2.0 bundle plus what `fill` adds, patched; the source
     // folder is gone afterwards.
@@ -97,6 +104,7 @@ protected:
     TempHome temp;
     FixturePlatform platform;
     ScopedPlatform scoped{platform};
+    bool m_hadTemp = false;
     QByteArray m_oldTemp;
 };
 
