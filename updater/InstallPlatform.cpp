@@ -18,8 +18,9 @@
 #include "engine/platform/Desktop.h"
 #include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
-#include "updater/OwnerWritableTree.h"
+#include "updater/ExtractImage.h"
 #include "updater/RemoveTree.h"
+#include "updater/ReplaceByRenames.h"
 #include "updater/Updater.h"
 
 namespace {
@@ -32,11 +33,6 @@ QString systemText(int error)
 }
 
 } // namespace
-
-QString InstallPlatform::diskImageTool() const
-{
-    return QStringLiteral("/usr/bin/xorriso");
-}
 
 QString InstallPlatform::copyTool() const
 {
@@ -77,22 +73,7 @@ bool InstallPlatform::isUnreplaceable(const QString &application) const
 
 void InstallPlatform::attach(const QString &image, const QString &mountPoint) const
 {
-    // xorriso takes a missing file for an empty medium, so the image must open.
-    QFile file(image);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(file.errorString());
-    file.close();
-    // No rc files, names never taken as patterns, and the image always a plain
-    // file ("stdio:"), never a drive. Links come out as the image stores them.
-    Updater::run(diskImageTool(),
-                 {QStringLiteral("-no_rc"), QStringLiteral("-disk_pattern"), QStringLiteral("off"),
-                  QStringLiteral("-iso_rr_pattern"), QStringLiteral("off"),
-                  QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"),
-                  QStringLiteral("stdio:") + QFileInfo(image).absoluteFilePath(),
-                  QStringLiteral("-extract"), QStringLiteral("/"), mountPoint});
-    // Images store folders read-only, or writable by anyone: what is copied
-    // from here must be for its owner alone to replace and remove.
-    makeOwnerWritableTree(mountPoint);
+    extractImage(image, mountPoint);
 }
 
 void InstallPlatform::detach(const QString &) const
@@ -124,21 +105,8 @@ void InstallPlatform::replace(const QString &application, const QString &staged)
     const int error = errno;
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
         throw FileError(systemText(error));
-
-    // The file system cannot exchange: two renames, with a moment in between
-    // where the location is empty.
-    const QString replaced =
-        QFileInfo(application).absolutePath() + QStringLiteral("/.qorvex-toolbox-replaced.app");
-    const QByteArray old = QFile::encodeName(replaced);
-    removeTree(replaced);
-    if (::rename(app.constData(), old.constData()) != 0)
-        throw FileError(systemText(errno));
-    if (::rename(stage.constData(), app.constData()) != 0) {
-        const int renameError = errno;
-        ::rename(old.constData(), app.constData());
-        throw FileError(systemText(renameError));
-    }
-    removeTree(replaced);
+    // The file system cannot exchange: there is a moment with no application.
+    replaceByRenames(application, staged);
 }
 
 void InstallPlatform::openImage(const QString &image) const

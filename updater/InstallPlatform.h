@@ -5,9 +5,8 @@
 // Everything the installer and the relaunch ask of the operating system goes
 // through this seam, and the external tools are named only here. The Linux
 // implementation: a disk image (ISO 9660 with Rock Ridge) is "attached" by
-// extracting it with xorriso into the mount point, with run bits and with
-// links exactly as stored, every folder and file then writable by its owner
-// alone, and "detached" by nothing more than removing that folder; a bundle
+// extracting it in process into the mount point (extractImage), and
+// "detached" by nothing more than removing that folder; a bundle
 // is copied with `cp -a`; there is no quarantine attribute; the swap is one
 // atomic exchange of two folders. Tests replace single calls.
 class InstallPlatform
@@ -18,7 +17,6 @@ public:
     Q_DISABLE_COPY_MOVE(InstallPlatform)
 
     // The external tools, by absolute path.
-    virtual QString diskImageTool() const;
     virtual QString copyTool() const;
     virtual QString relaunchShell() const;
 
@@ -30,9 +28,10 @@ public:
     // read-only mount, or its parent folder is not writable for this user.
     virtual bool isUnreplaceable(const QString &application) const;
 
-    // Makes the image's contents readable under the mount point. Throws as
-    // Updater::run does, or FileError when the extracted tree cannot be read
-    // or its modes set.
+    // Makes the image's contents readable under the mount point. Throws
+    // FileError when the image cannot be opened, or Updater::UpdateError when
+    // it cannot be read or is refused; the mount point may then hold part of
+    // the image.
     virtual void attach(const QString &image, const QString &mountPoint) const;
     // Releases the image; failures are not reported.
     virtual void detach(const QString &mountPoint) const;

@@ -23,6 +23,13 @@
 
 namespace {
 
+// QDir::tempPath() answers "" when TMPDIR names a folder that does not exist.
+QString temporaryFolder()
+{
+    const QString path = QDir::tempPath();
+    return path.isEmpty() ? QStringLiteral("/tmp") : path;
+}
+
 QString stagingCopyBeside(const QString &application)
 {
     return QFileInfo(application).absolutePath() + QStringLiteral("/.qorvex-toolbox-update.app");
@@ -62,10 +69,11 @@ QString Updater::install(const QString &dmg, const QString &version)
             QStringLiteral("工具箱不在可写的位置（比如直接从安装包或「下载」里打开的），"
                            "没法自动替换。"));
 
-    const QString mountPoint = QDir::tempPath() + QStringLiteral("/qorvex-update-") +
+    const QString temporary = temporaryFolder();
+    const QString mountPoint = temporary + QStringLiteral("/qorvex-update-") +
                                QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(QDir::tempPath()).constData(), error);
+    std::filesystem::create_directories(QFile::encodeName(temporary).constData(), error);
     if (error)
         throw FileError(QString::fromLocal8Bit(error.message()));
     // Private from the start: others never see the image's contents.
@@ -105,11 +113,26 @@ QString Updater::install(const QString &dmg, const QString &version)
 
     const QString staged = stagingCopyBeside(application);
     removeTree(staged);
+    // What is left of a copy that could not be removed would be merged into
+    // the new one. Made here, the folder is this user's alone, whatever
+    // another user of a shared folder may plant meanwhile.
+    if (::mkdir(QFile::encodeName(staged).constData(), 0700) != 0) {
+        if (errno == EEXIST)
+            throw UpdateError(QStringLiteral("上次更新留下的副本（.qorvex-toolbox-update.app）"
+                                             "删不掉，没法安装新版本。"));
+        throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
+    }
     try {
         platform.copyBundle(newApplication, staged);
     } catch (...) {
         removeTree(staged); // half a copy is of no use to anyone
         throw;
+    }
+    // Only a whole bundle of the announced version takes the old one's place.
+    if (!ApplicationBundle::executable(staged) ||
+        BundleInfo::value(staged, QStringLiteral("CFBundleShortVersionString")) != shortVersion) {
+        removeTree(staged);
+        throw UpdateError(QStringLiteral("复制出的新版本不完整，没有替换旧版本。"));
     }
     try {
         platform.removeQuarantine(staged);

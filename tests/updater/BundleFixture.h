@@ -58,7 +58,6 @@ class FixturePlatform final : public InstallPlatform
 {
 public:
     QString application;
-    std::optional<QString> diskImageToolPath;
     std::optional<QString> copyToolPath;
     bool unreplaceable = false;
     mutable QStringList openedImages;
@@ -67,10 +66,6 @@ public:
     mutable QList<int> mountPointModes; // each mount point's mode as attach found it
 
     QString runningApplication() const override { return application; }
-    QString diskImageTool() const override
-    {
-        return diskImageToolPath.value_or(InstallPlatform::diskImageTool());
-    }
     QString copyTool() const override { return copyToolPath.value_or(InstallPlatform::copyTool()); }
     bool isUnreplaceable(const QString &app) const override
     {

@@ -404,8 +404,8 @@ TEST_F(InstallerTest, ImageNameIsNeverAPattern)
 
 // A tool that fails reports its name and its output without the blank lines
 // around it; output that is not UTF-8 is dropped; a tool that cannot start
-// is the platform's error, also inside the installer; a failed copy leaves
-// nothing behind.
+// is the platform's error; so is an image that cannot be opened; a failed
+// copy leaves nothing behind.
 TEST_F(InstallerTest, ToolFailures)
 {
     const QString failing =
@@ -436,16 +436,15 @@ TEST_F(InstallerTest, ToolFailures)
     const QString missing = temp.file(QStringLiteral("tools/missing"));
     EXPECT_THROW(Updater::run(missing, {}), FileError);
 
-    platform.diskImageToolPath = missing;
-    EXPECT_THROW(Updater::install(imageOf(QStringLiteral("v2"), QStringLiteral("2.0")),
-                                  QStringLiteral("2.0")),
+    // An image that cannot be opened is the platform's error; a file that is
+    // no image cannot be read.
+    EXPECT_THROW(Updater::install(temp.file(QStringLiteral("missing.dmg")), QStringLiteral("2.0")),
                  FileError);
-    EXPECT_EQ(mountPoints(), mountsBefore);
-
-    platform.diskImageToolPath = failing;
-    EXPECT_EQ(installError(temp.file(QStringLiteral("v2.dmg")), QStringLiteral("2.0")),
-              QStringLiteral("failing 出错：disk is on fire"));
+    EXPECT_TRUE(installError(failing, QStringLiteral("2.0"))
+                    .startsWith(QStringLiteral("安装包无法解开：")));
     EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
+    EXPECT_EQ(mountPoints(), mountsBefore);
+    ASSERT_FALSE(imageOf(QStringLiteral("v2"), QStringLiteral("2.0")).isEmpty());
 
     // A copy that fails half-way leaves no staging copy.
     const QString halfCopy = temp.write(
@@ -453,13 +452,43 @@ TEST_F(InstallerTest, ToolFailures)
         "#!/bin/sh\nfor last; do :; done\nmkdir -p \"$last/Contents\"\necho 'no space left' >&2\n"
         "exit 1\n");
     QFile::setPermissions(halfCopy, QFile::permissions(halfCopy) | QFile::ExeOwner);
-    platform.diskImageToolPath.reset();
     platform.copyToolPath = halfCopy;
     EXPECT_EQ(installError(temp.file(QStringLiteral("v2.dmg")), QStringLiteral("2.0")),
               QStringLiteral("halfcopy 出错：no space left"));
     EXPECT_FALSE(QFileInfo::exists(staged()));
     EXPECT_EQ(versionOf(platform.application), QStringLiteral("1.0"));
     EXPECT_EQ(mountPoints(), mountsBefore);
+}
+
+// A copy that ends well but is no whole bundle of the announced version
+// never takes the application's place, and is removed.
+TEST_F(InstallerTest, StagedCopyMustBeTheAnnouncedBundle)
+{
+    const QString dmg = imageOf(QStringLiteral("new"), QStringLiteral("2.0"));
+    const QString tree = BundleFixture::treeOf(platform.application);
+    struct Case
+    {
+        const char *name;
+        QByteArray afterCopy; // shell lines run on the copy, "$last"
+    };
+    const QList<Case> cases = {
+        {"executable missing", "rm \"$last/Contents/MacOS/qorvex-toolbox\"\n"},
+        {"another version", "sed -i 's/2[.]0/9.9/' \"$last/Contents/Info.plist\"\n"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tool =
+            temp.write(QStringLiteral("tools/copy") + QString::number(n++),
+                       "#!/bin/sh\nfor last; do :; done\n/bin/cp \"$@\" || exit 1\n" + c.afterCopy);
+        QFile::setPermissions(tool, QFile::permissions(tool) | QFile::ExeOwner);
+        platform.copyToolPath = tool;
+        EXPECT_EQ(installError(dmg, QStringLiteral("2.0")),
+                  QStringLiteral("复制出的新版本不完整，没有替换旧版本。"));
+        EXPECT_EQ(BundleFixture::treeOf(platform.application), tree);
+        EXPECT_FALSE(QFileInfo::exists(staged()));
+        EXPECT_EQ(mountPoints(), mountsBefore);
+    }
 }
 
 // A swap that fails reports the system's text and removes the staging copy.

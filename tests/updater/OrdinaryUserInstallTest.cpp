@@ -3,6 +3,7 @@
 // root (for whom permissions stop no removal), else the user running them.
 #include "updater/Updater.h"
 
+#include <algorithm>
 #include <string>
 
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 
 #include "tests/support/TempHome.h"
 #include "tests/updater/BundleFixture.h"
+#include "tests/updater/IsoPatch.h"
 
 namespace {
 
@@ -210,7 +212,7 @@ TEST_F(OrdinaryUserInstallTest, ReadOnlyImagesInstallOneAfterAnother)
 }
 
 // What an earlier version left with read-only folders goes: the staging copy
-// at start-up, and an extraction the tool stopped half-way.
+// at start-up, and an extraction cut short by a truncated image.
 TEST_F(OrdinaryUserInstallTest, LeftoversWithReadOnlyFoldersAreRemoved)
 {
     const QString staged =
@@ -225,12 +227,13 @@ TEST_F(OrdinaryUserInstallTest, LeftoversWithReadOnlyFoldersAreRemoved)
     makeFoldersReadOnly(staged);
     const QString image = readOnlyImage(QStringLiteral("2.0"));
     ASSERT_FALSE(image.isEmpty());
-    const QString halfExtraction = m_root + QStringLiteral("/extract-then-fail");
-    QFile tool(halfExtraction);
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\n/usr/bin/xorriso \"$@\" >/dev/null 2>&1\necho cut short\nexit 1\n");
-    tool.close();
-    ASSERT_EQ(::chmod(QFile::encodeName(halfExtraction).constData(), 0755), 0);
+    // Cut inside the data of the last file: what comes before is extracted.
+    quint32 lastExtent = 0;
+    const IsoPatch iso(image);
+    for (const IsoPatch::Record &record : iso.records())
+        lastExtent = std::max(lastExtent, record.folder ? 0 : record.extent);
+    ASSERT_GT(lastExtent, 0u);
+    ASSERT_TRUE(QFile::resize(image, qint64(lastExtent) * 2048 + 100));
     handOver();
 
     EXPECT_TRUE(runChild({QStringLiteral("cleanup")}, environment()));
@@ -238,14 +241,52 @@ TEST_F(OrdinaryUserInstallTest, LeftoversWithReadOnlyFoldersAreRemoved)
     EXPECT_EQ(entriesOf(outside), "kept");
     EXPECT_EQ(BundleFixture::modeOf(outside), 0555);
 
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("QORVEX_TEST_DISK_IMAGE_TOOL"), halfExtraction);
-    env.insert(QStringLiteral("QORVEX_TEST_INSTALL_DMG"), image);
-    env.insert(QStringLiteral("QORVEX_TEST_INSTALL_VERSION"), QStringLiteral("2.0"));
-    EXPECT_EQ(std::string(runChild({}, env).message()),
-              "exit 1: extract-then-fail 出错：cut short\n");
+    const std::string failure = install(image, QStringLiteral("2.0"));
+    EXPECT_EQ(failure.rfind("exit 1: 安装包无法解开：", 0), 0u) << failure;
     EXPECT_EQ(entriesOf(m_tmp), "");
     EXPECT_EQ(versionOf(m_application), "1.0");
+}
+
+// A leftover staging copy with a folder the user may not change cannot be
+// removed: the install stops before anything is copied, and nothing of the
+// leftover reaches the application.
+TEST_F(OrdinaryUserInstallTest, LeftoverThatCannotBeRemovedIsNeverMerged)
+{
+    if (m_prefix.isEmpty())
+        GTEST_SKIP() << "only another user can leave a folder this user may not change";
+    const QString image = readOnlyImage(QStringLiteral("2.0"));
+    ASSERT_FALSE(image.isEmpty());
+    const QString staged = m_applications + QStringLiteral("/.qorvex-toolbox-update.app");
+    handOver();
+    // Root's, inside a folder of the user's.
+    ASSERT_TRUE(QDir().mkpath(staged + QStringLiteral("/Contents/MacOS")));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {nobody + u':' + nobody, staged}), 0);
+    QFile planted(staged + QStringLiteral("/Contents/MacOS/planted"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    const QString before = BundleFixture::treeOf(m_application);
+
+    EXPECT_EQ(install(image, QStringLiteral("2.0")),
+              "exit 1: 上次更新留下的副本（.qorvex-toolbox-update.app）删不掉，没法安装新版本。\n");
+    EXPECT_EQ(BundleFixture::treeOf(m_application).toStdString(), before.toStdString());
+    EXPECT_EQ(entriesOf(m_tmp), "");
+    EXPECT_EQ(entriesOf(staged + QStringLiteral("/Contents/MacOS")), "planted");
+}
+
+// When the temporary folder TMPDIR names does not exist, the install
+// extracts under /tmp instead.
+TEST_F(OrdinaryUserInstallTest, MissingTemporaryFolderFallsBackToTmp)
+{
+    const QString image = readOnlyImage(QStringLiteral("2.0"));
+    ASSERT_FALSE(image.isEmpty());
+    handOver();
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("TMPDIR"), m_root + QStringLiteral("/no-such-folder"));
+    env.insert(QStringLiteral("QORVEX_TEST_INSTALL_DMG"), image);
+    env.insert(QStringLiteral("QORVEX_TEST_INSTALL_VERSION"), QStringLiteral("2.0"));
+    EXPECT_TRUE(runChild({}, env));
+    EXPECT_EQ(versionOf(m_application), "2.0");
+    EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/no-such-folder")));
 }
 
 } // namespace

@@ -15,8 +15,6 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     FixturePlatform platform;
     platform.application = qEnvironmentVariable("QORVEX_TEST_APPLICATION");
-    if (qEnvironmentVariableIsSet("QORVEX_TEST_DISK_IMAGE_TOOL"))
-        platform.diskImageToolPath = qEnvironmentVariable("QORVEX_TEST_DISK_IMAGE_TOOL");
     const ScopedPlatform scoped(platform);
     if (app.arguments().value(1) == u"cleanup") {
         Updater::cleanupStaged();
