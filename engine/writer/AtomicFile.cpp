@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include "engine/writer/FileError.h"
+#include "engine/writer/FileOwner.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ mode_t modeOf(QFileDevice::Permissions permissions)
 // Writes the bytes to a new file beside the target, synced to the disk when
 // asked; returns its path. A failure removes the file again and throws.
 QString writeTemporary(const QString &target, const QByteArray &bytes, std::optional<mode_t> mode,
-                       bool sync)
+                       const std::optional<FileOwner> &owner, bool sync)
 {
     QString temporary;
     int fd = -1;
@@ -103,6 +105,9 @@ QString writeTemporary(const QString &target, const QByteArray &bytes, std::opti
         if (fd < 0 && (errno != EEXIST || attempt > 100))
             fail(target, errno);
     }
+    // The owner first: a change of owner may clear bits of the mode.
+    if (owner)
+        owner->giveTo(fd);
     if (mode)
         ::fchmod(fd, *mode); // a failure to set the permission is ignored
     int error = writeAll(fd, bytes);
@@ -117,15 +122,55 @@ QString writeTemporary(const QString &target, const QByteArray &bytes, std::opti
     return temporary;
 }
 
-// The mode a replacing file takes when none is asked for: that of the file it
-// replaces; nothing for a new file, which gets the platform default.
-std::optional<mode_t> inheritedMode(const QString &target)
+// The text of the link at the path; nothing when it is no longer a link.
+std::optional<QByteArray> linkText(const QByteArray &path, qint64 size)
 {
-    struct stat existing
-    {};
-    if (::stat(QFile::encodeName(target).constData(), &existing) != 0)
-        return std::nullopt;
-    return existing.st_mode & 07777;
+    QByteArray text(std::max<qint64>(size, 64), Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n =
+            ::readlink(path.constData(), text.data(), static_cast<size_t>(text.size()));
+        if (n < 0)
+            return std::nullopt;
+        if (n < text.size()) {
+            text.truncate(n);
+            return text;
+        }
+        text.resize(text.size() * 2); // grown since it was measured
+    }
+}
+
+// The folder as the kernel finds it, every link and ".." in it resolved. Of a
+// missing folder the part that exists is resolved and the rest kept as
+// written: a write there fails, and its error names that place.
+QByteArray realFolder(const QByteArray &folder, const QString &path)
+{
+    if (char *real = ::realpath(folder.constData(), nullptr)) {
+        QByteArray resolved(real);
+        ::free(real);
+        return resolved;
+    }
+    if (errno == ELOOP)
+        fail(path, ELOOP);
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash <= 0)
+        return folder;
+    return realFolder(folder.left(slash), path) + folder.mid(slash);
+}
+
+// The path with its folder resolved as the kernel resolves it; the name
+// stays, as it may be a link itself.
+QByteArray inRealFolder(const QByteArray &joined, const QString &path)
+{
+    const qsizetype slash = joined.lastIndexOf('/');
+    const QByteArray name = joined.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return realFolder(joined, path); // a folder: no file is written there
+    if (slash < 0)
+        return realFolder(".", path) + '/' + name;
+    QByteArray folder = realFolder(slash == 0 ? QByteArray("/") : joined.left(slash), path);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder + name;
 }
 
 } // namespace
@@ -134,10 +179,22 @@ AtomicFile::AtomicFile(const QString &path, const QByteArray &bytes,
                        std::optional<QFileDevice::Permissions> permissions)
     : m_target(finalTarget(path))
 {
-    const std::optional<mode_t> mode = permissions ? modeOf(*permissions) : inheritedMode(m_target);
+    // A replacing file takes the mode (unless one is asked for), owner and
+    // group of the file it replaces; a new one the platform default mode.
+    struct stat existing
+    {};
+    const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &existing) == 0;
+    std::optional<mode_t> mode;
+    if (permissions)
+        mode = modeOf(*permissions);
+    else if (replaces)
+        mode = existing.st_mode & 07777;
+    const std::optional<FileOwner> owner =
+        replaces ? FileOwner{existing.st_uid, existing.st_gid}
+                 : FileOwner::ofNewFileIn(QFileInfo(m_target).absolutePath());
     // Synced before the rename, so that after a crash the target holds the
     // old bytes or the new ones, never a file the disk never got.
-    m_temporary = writeTemporary(m_target, bytes, mode, true);
+    m_temporary = writeTemporary(m_target, bytes, mode, owner, true);
 }
 
 AtomicFile::~AtomicFile()
@@ -183,11 +240,11 @@ void AtomicFile::write(const QString &path, const QByteArray &bytes,
 }
 
 bool AtomicFile::create(const QString &path, const QByteArray &bytes,
-                        QFileDevice::Permissions permissions)
+                        QFileDevice::Permissions permissions, const std::optional<FileOwner> &owner)
 {
     // Not synced: the file it copies stays in place until a synced write
     // replaces it.
-    const QString temporary = writeTemporary(path, bytes, modeOf(permissions), false);
+    const QString temporary = writeTemporary(path, bytes, modeOf(permissions), owner, false);
     const QByteArray from = QFile::encodeName(temporary);
     const QByteArray to = QFile::encodeName(path);
     int error = 0;
@@ -208,11 +265,24 @@ bool AtomicFile::create(const QString &path, const QByteArray &bytes,
 
 QString AtomicFile::finalTarget(const QString &path)
 {
-    QFileInfo info(path);
-    // A chain that does not end (a loop) is left to fail at the path itself.
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
+    QByteArray current = QFile::encodeName(path);
+    // As many links as the kernel follows in one path; more is a loop.
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat info
+        {};
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return hops == 0 ? path : QFile::decodeName(current);
+        const std::optional<QByteArray> text = linkText(current, info.st_size);
+        if (!text)
+            return QFile::decodeName(current);
+        // A relative link starts from the folder that really holds it, not
+        // from the path as written: ".." in it leaves that real folder.
+        QByteArray joined = *text;
+        if (!text->startsWith('/'))
+            joined.prepend(current.left(current.lastIndexOf('/') + 1));
+        current = inRealFolder(joined, path);
+    }
+    fail(path, ELOOP);
 }
 
 void AtomicFile::limitFreeSpaceForTesting(std::optional<qint64> bytes)

@@ -6,13 +6,17 @@
 #include <QFileDevice>
 #include <QString>
 
+#include "engine/writer/FileOwner.h"
+
 // A file written whole beside its target and put in place by one rename, so
 // the target holds either all its old bytes or all the new ones. Every write
 // is checked to the last byte, synced and closed before the rename: a full
 // disk fails the write instead of leaving an empty or cut file.
 //
 // A target that is a symbolic link is written through: the file at the end
-// of the link chain is replaced and the link stays.
+// of the link chain, as the kernel finds it, is replaced and the link stays.
+// The new file keeps the owner and group of the file it replaces where the
+// process may change them (FileOwner).
 class AtomicFile final
 {
 public:
@@ -38,12 +42,16 @@ public:
     static void write(const QString &path, const QByteArray &bytes,
                       std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     // Puts a new file at the path only when nothing is there: false when the
-    // name is taken, in which case nothing is written. Throws FileError on
-    // any other failure.
+    // name is taken, in which case nothing is written. With an owner, the
+    // file has it from its first byte where the process may give it. Throws
+    // FileError on any other failure.
     static bool create(const QString &path, const QByteArray &bytes,
-                       QFileDevice::Permissions permissions);
+                       QFileDevice::Permissions permissions,
+                       const std::optional<FileOwner> &owner = std::nullopt);
     // The path with every symbolic link of the chain followed to its end
-    // (which need not exist); the path itself when it is no link.
+    // (which need not exist) as the kernel follows it: a relative link from
+    // the real folder that holds it. The path itself when it is no link.
+    // Throws FileError for a chain that does not end (a loop).
     static QString finalTarget(const QString &path);
 
     // Test seam: from now on the disk holds only this many more bytes,

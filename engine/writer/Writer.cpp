@@ -13,6 +13,7 @@
 #include "engine/catalogue/Format.h"
 #include "engine/writer/AtomicFile.h"
 #include "engine/writer/FileError.h"
+#include "engine/writer/FileOwner.h"
 #include "engine/writer/WriteAccess.h"
 
 namespace {
@@ -206,7 +207,7 @@ void Writer::prepare(const QString &path)
 {
     WriteAccess::require(path);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!FileOwner::makeFolders(folder))
         throw FileError(QStringLiteral("无法创建文件夹 ") + folder);
     if (!m_current)
         return;
@@ -237,14 +238,15 @@ QString Writer::backUp(const QString &path, const QString &name) const
         throw FileError(QStringLiteral("无法备份 ") + path + QStringLiteral("：") +
                         source.errorString());
     const QFileDevice::Permissions permissions = source.permissions();
+    const std::optional<FileOwner> owner = FileOwner::of(path);
     // A backup is never replaced: when the name is taken, as by an earlier
     // backup within the same second, a counter after the timestamp makes the
     // next free one.
-    if (!nameTaken(name) && AtomicFile::create(name, bytes, permissions))
+    if (!nameTaken(name) && AtomicFile::create(name, bytes, permissions, owner))
         return name;
     for (int n = firstFreeCounter(name);; ++n) {
         const QString numbered = name + u'-' + QString::number(n);
-        if (AtomicFile::create(numbered, bytes, permissions))
+        if (AtomicFile::create(numbered, bytes, permissions, owner))
             return numbered;
     }
 }
@@ -352,7 +354,8 @@ void Writer::saveRecords(const ApplyRecords &records) const
 
 AtomicFile Writer::stageRecords(const ApplyRecords &records) const
 {
-    QDir().mkpath(QFileInfo(stateFile()).absolutePath()); // a failure shows in the write
+    // A failure shows in the write.
+    FileOwner::makeFolders(QFileInfo(stateFile()).absolutePath());
     QJsonObject object;
     for (auto it = records.cbegin(); it != records.cend(); ++it)
         object.insert(it.key(), it.value().toJson());
@@ -427,8 +430,9 @@ void Writer::restore(Tool tool)
     const StateRestore state =
         tool == Tool::claudeCode ? claudeStateRestore(record) : StateRestore{};
     const bool ownRoad = state.action != Action::asRecorded;
+    const QString stateTarget = ownRoad ? AtomicFile::finalTarget(ccState()) : QString();
     const auto isState = [&](const QString &path) {
-        return ownRoad && (path == ccState() || path == AtomicFile::finalTarget(ccState()));
+        return ownRoad && (path == ccState() || path == stateTarget);
     };
 
     // A file the user may not write stops the restore before anything
@@ -475,7 +479,7 @@ void Writer::restore(Tool tool)
             QFile::remove(created);
     }
     if (state.action == Action::remove)
-        QFile::remove(AtomicFile::finalTarget(ccState()));
+        QFile::remove(stateTarget);
     recordsWithout.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/writer/AtomicFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -112,6 +113,108 @@ TEST_F(AtomicFileTest, WritesThroughLinks)
     EXPECT_TRUE(QFileInfo(start).isSymLink());
     EXPECT_TRUE(QFileInfo(middle).isSymLink());
     EXPECT_EQ(AtomicFile::finalTarget(end), end);
+}
+
+// Every file below the folder that is no link, relative to it.
+QStringList plainFiles(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (!info.isSymLink() && info.isFile())
+            files.append(QDir(folder).relativeFilePath(info.filePath()));
+    }
+    files.sort();
+    return files;
+}
+
+// Links are followed as the kernel follows them: a relative link starts from
+// the real folder that holds it, so its ".." leaves that folder and not the
+// path as written. A folder where the written path's ".." would lead gets
+// nothing, and a missing end is created where the kernel would create it.
+TEST(AtomicFileLinks, FollowedAsTheKernelDoes)
+{
+    struct Link
+    {
+        const char *name;
+        const char *target;
+    };
+    const struct
+    {
+        const char *what;
+        QList<Link> links;
+        const char *path;
+        const char *real;
+        bool realExists;
+        const char *stray; // where ".." of the written path leads
+    } cases[] = {
+        {"linked folder, .. in the link",
+         {{".codex", "dotfiles/codex"}, {"dotfiles/codex/config.toml", "../common/codex.toml"}},
+         ".codex/config.toml",
+         "dotfiles/common/codex.toml",
+         true,
+         nullptr},
+        {"linked folder, .. in the link, a folder where .. would lead",
+         {{".codex", "dotfiles/codex"}, {"dotfiles/codex/config.toml", "../common/codex.toml"}},
+         ".codex/config.toml",
+         "dotfiles/common/codex.toml",
+         true,
+         "common"},
+        {"linked folder, .. in the link, end missing",
+         {{".codex", "dotfiles/codex"}, {"dotfiles/codex/config.toml", "../common/codex.toml"}},
+         ".codex/config.toml",
+         "dotfiles/common/codex.toml",
+         false,
+         "common"},
+        {"link to a link in a linked folder",
+         {{".config/zsh", "../dotfiles/zsh"},
+          {"dotfiles/zsh/zshrc", "../shell/zshrc"},
+          {".zshrc", ".config/zsh/zshrc"}},
+         ".zshrc",
+         "dotfiles/shell/zshrc",
+         true,
+         ".config/shell"},
+    };
+    for (const auto &c : cases) {
+        TempHome home;
+        for (const char *folder : {"dotfiles/codex", "dotfiles/zsh", ".config"})
+            QDir().mkpath(home.file(QString::fromUtf8(folder)));
+        QDir().mkpath(QFileInfo(home.file(QString::fromUtf8(c.real))).absolutePath());
+        if (c.realExists)
+            home.write(QString::fromUtf8(c.real), "old");
+        if (c.stray)
+            QDir().mkpath(home.file(QString::fromUtf8(c.stray)));
+        for (const Link &link : c.links)
+            ASSERT_TRUE(QFile::link(QString::fromUtf8(link.target),
+                                    home.file(QString::fromUtf8(link.name))))
+                << c.what;
+        const QString path = home.file(QString::fromUtf8(c.path));
+        const QString real = home.file(QString::fromUtf8(c.real));
+
+        EXPECT_EQ(AtomicFile::finalTarget(path), real) << c.what;
+        AtomicFile::write(path, "new");
+        EXPECT_EQ(TempHome::read(path), "new") << c.what;
+        EXPECT_EQ(plainFiles(home.path()), QStringList{QString::fromUtf8(c.real)}) << c.what;
+        for (const Link &link : c.links)
+            EXPECT_TRUE(QFileInfo(home.file(QString::fromUtf8(link.name))).isSymLink()) << c.what;
+    }
+}
+
+// A chain that never ends fails as the kernel fails it, and its links stay.
+TEST(AtomicFileLinks, LoopFails)
+{
+    TempHome home;
+    const QString first = home.file(QStringLiteral("first"));
+    const QString second = home.file(QStringLiteral("second"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("second"), first));
+    ASSERT_TRUE(QFile::link(QStringLiteral("./first"), second));
+    EXPECT_THROW(AtomicFile::finalTarget(first), FileError);
+    EXPECT_THROW(AtomicFile::write(first, "new"), FileError);
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_TRUE(plainFiles(home.path()).isEmpty());
 }
 
 } // namespace
