@@ -152,7 +152,8 @@ public:
     static QString run(const QString &tool, const QStringList &arguments);
     // Starts the bundle once this process has ended, then quits.
     static void relaunch(const QString &application);
-    // Removes a staging copy left beside the running bundle.
+    // Removes a staging copy left beside the running bundle, unless an
+    // install (of another process) is making it right now.
     static void cleanupStaged();
 
 Q_SIGNALS:
