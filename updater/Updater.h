@@ -143,8 +143,9 @@ public:
 
     // --- installer (any thread, blocking) --------------------------------
     // Installs the application in the disk image over the running bundle and
-    // returns the running bundle's path. Throws UpdateError, or FileError
-    // for the platform's own failures.
+    // returns the running bundle's path; an install by another process into
+    // the same folder is waited for. Throws UpdateError, or FileError for the
+    // platform's own failures.
     static QString install(const QString &dmg, const QString &version);
     // Runs a tool to its end and returns what it printed (standard output
     // and error together). Throws FileError when it cannot start and
