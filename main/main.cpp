@@ -2,11 +2,13 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
+#include "account/stores/AppFolder.h"
 #include "devmodes/FrameReport.h"
 #include "devmodes/SelfTest.h"
 #include "devmodes/Snapshot.h"
 #include "main/AppHooks.h"
 #include "main/MainWindow.h"
+#include "main/SingleInstance.h"
 #include "main/StartupMode.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/IconFontFile.h"
@@ -45,8 +47,17 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // One window per user: a later launch brings the running one forward and
+    // ends before it builds a model or an updater of its own.
+    SingleInstance instance(appFolder());
+    if (const SingleInstance::Claim claim = instance.claim();
+        claim != SingleInstance::Claim::running)
+        return claim == SingleInstance::Claim::handedOver ? 0 : 1;
+
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow window;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window,
+                     [&window] { SingleInstance::bringForward(window); });
     if (StartupMode::frameReportRequested(environment))
         new FrameReport(&window);
     window.show();

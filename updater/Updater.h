@@ -143,8 +143,9 @@ public:
 
     // --- installer (any thread, blocking) --------------------------------
     // Installs the application in the disk image over the running bundle and
-    // returns the running bundle's path. Throws UpdateError, or FileError
-    // for the platform's own failures.
+    // returns the running bundle's path; an install by another process into
+    // the same folder is waited for. Throws UpdateError, or FileError for the
+    // platform's own failures.
     static QString install(const QString &dmg, const QString &version);
     // Runs a tool to its end and returns what it printed (standard output
     // and error together). Throws FileError when it cannot start and
@@ -152,7 +153,8 @@ public:
     static QString run(const QString &tool, const QStringList &arguments);
     // Starts the bundle once this process has ended, then quits.
     static void relaunch(const QString &application);
-    // Removes a staging copy left beside the running bundle.
+    // Removes a staging copy left beside the running bundle, unless an
+    // install (of another process) is making it right now.
     static void cleanupStaged();
 
 Q_SIGNALS:

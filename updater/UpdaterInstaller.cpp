@@ -18,6 +18,7 @@
 #include "engine/platform/BundleInfo.h"
 #include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
+#include "updater/InstallLock.h"
 #include "updater/InstallPlatform.h"
 #include "updater/RemoveTree.h"
 
@@ -68,6 +69,9 @@ QString Updater::install(const QString &dmg, const QString &version)
         throw UpdateError(
             QStringLiteral("工具箱不在可写的位置（比如直接从安装包或「下载」里打开的），"
                            "没法自动替换。"));
+    // One install at a time into this folder, and no clean-up while it runs.
+    InstallLock lock(application);
+    lock.hold();
 
     const QString temporary = temporaryFolder();
     const QString mountPoint = temporary + QStringLiteral("/qorvex-update-") +
@@ -180,5 +184,9 @@ void Updater::relaunch(const QString &application)
 
 void Updater::cleanupStaged()
 {
-    removeTree(stagingCopyBeside(InstallPlatform::current().runningApplication()));
+    const QString application = InstallPlatform::current().runningApplication();
+    // The staged copy of an install another process is making is not left over.
+    InstallLock lock(application);
+    if (lock.tryHold())
+        removeTree(stagingCopyBeside(application));
 }
