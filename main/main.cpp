@@ -6,7 +6,10 @@
 #include "devmodes/SelfTest.h"
 #include "devmodes/Snapshot.h"
 #include "main/AppHooks.h"
+#include "main/ApplicationIdentity.h"
 #include "main/MainWindow.h"
+#include "main/QtTranslations.h"
+#include "main/SettingsMigration.h"
 #include "main/StartupMode.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/IconFontFile.h"
@@ -35,8 +38,8 @@ int main(int argc, char *argv[])
     // No OpenGL context at launch: the web console makes the one it shares
     // with the window when the first web page is shown (WebConsoleLoader).
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("qorvex-toolbox"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("qorvex 工具箱"));
+    ApplicationIdentity::install();
+    QtTranslations::install();
     Fonts::installApplicationFont();
     AppHooks::install();
 
@@ -45,6 +48,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    SettingsMigration::run();
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow window;
     if (StartupMode::frameReportRequested(environment))
