@@ -95,26 +95,21 @@ TEST_F(MainWindowTest, WindowAndMenus)
 // The window opens inside the screen's available area: the content at
 // 1040 × 720 below the menu bar where there is room, never under 900 × 620
 // unless the screen is smaller than that (the off-screen platform's screen
-// is 800 × 600).
+// is 800 × 800: too narrow for the minimum).
 TEST_F(MainWindowTest, FirstWindowFitsTheScreen)
 {
     MainWindow window;
     const QRect available = window.screen()->availableGeometry();
-    const QSize content = window.centralWidget()->size().isValid()
-                              ? window.size() - QSize(0, window.menuBar()->sizeHint().height())
-                              : QSize();
+    const QSize content = window.size() - QSize(0, window.menuBar()->sizeHint().height());
+    const QSize minimum = window.centralWidget()->minimumSize();
     EXPECT_TRUE(available.contains(QRect(window.pos(), window.size())))
         << window.x() << "," << window.y() << " " << window.width() << "×" << window.height();
-    const QSize minimum = window.centralWidget()->minimumSize();
+    EXPECT_LE(content.width(), 1040);
+    EXPECT_LE(content.height(), 720);
     EXPECT_LE(minimum.width(), content.width());
     EXPECT_LE(minimum.height(), content.height());
-    if (available.width() >= 1100 && available.height() >= 850) {
-        EXPECT_EQ(content, QSize(1040, 720));
-        EXPECT_EQ(minimum, QSize(900, 620));
-    } else if (available.width() < 900 && available.height() < 620) {
-        EXPECT_LT(content.width(), 900);
-        EXPECT_LT(content.height(), 620);
-    }
+    EXPECT_EQ(minimum.width() < 900, available.width() < 900 + 16);
+    EXPECT_EQ(content.width() == 1040, available.width() >= 1040 + 16);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(available.contains(window.frameGeometry()));
