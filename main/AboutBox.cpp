@@ -45,6 +45,8 @@ AboutBox::AboutBox(QWidget *parent)
     ok->setObjectName(QStringLiteral("aboutOkButton"));
     connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
     column->addWidget(ok, 0, Qt::AlignRight);
+    // Nothing in it grows: the window manager offers no resizing.
+    setFixedHeight(sizeHint().height());
 }
 
 void AboutBox::keyPressEvent(QKeyEvent *event)
