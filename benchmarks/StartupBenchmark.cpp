@@ -123,8 +123,19 @@ int main(int argc, char *argv[])
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("QORVEX_SITE"), site);
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        // A screen of 1920 × 1080, as the off-screen platform's own 800 × 800
+        // would make the application open a smaller window than the others.
+        const QString screen = home.filePath(QStringLiteral("screen.json"));
+        QFile config(screen);
+        if (!config.open(QIODevice::WriteOnly) ||
+            config.write(R"({"screens":[{"name":"benchmark","x":0,"y":0,"width":1920,)"
+                         R"("height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") < 0)
+            return 1;
+        config.close();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screen);
+    }
 
     const QString window = QStringLiteral(QORVEX_WINDOW_EXECUTABLE);
     const QString application =

@@ -1,26 +1,36 @@
 #include "main/MainWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
 #include <QCoroTask>
 
 #include "account/model/AppModel.h"
 #include "engine/catalogue/Settings.h"
 #include "engine/platform/Desktop.h"
+#include "main/AboutBox.h"
 #include "main/AppHooks.h"
+#include "main/BlockedWindowClose.h"
+#include "main/FirstGeometry.h"
 #include "ui/update/UpdateSheet.h"
 #include "ui/vocabulary/MenuLook.h"
 #include "ui/window/RootView.h"
 #include "updater/Updater.h"
-#include "updater/Version.h"
 
 namespace {
 
 const QString appName = QStringLiteral("qorvex 工具箱");
+// The content's size where the screen has room for it, and its least size.
+constexpr QSize preferredContent(1040, 720);
+constexpr QSize leastContent(900, 620);
+// Room kept for the window manager's frame, which is known only once the
+// window is shown: a title bar as tall as the tallest common one, thin borders.
+constexpr QMargins frameAllowance(8, 40, 8, 8);
 
 QCoro::Task<> checkManually(QPointer<Updater> updater)
 {
@@ -47,15 +57,29 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(root);
     buildMenus();
     MenuLook::apply(menuBar());
-    // The menu bar stands where the hidden title bar would be: the content
-    // keeps its 1040 × 720.
-    resize(1040, 720 + menuBar()->sizeHint().height());
+    fitScreen();
+    m_blockedClose = std::make_unique<BlockedWindowClose>(*this);
 }
 
 // The root view reads the model and the updater until it is gone.
 MainWindow::~MainWindow()
 {
     delete takeCentralWidget();
+}
+
+// The menu bar stands where the hidden title bar would be: the content keeps
+// its 1040 × 720 below it where the screen's available area has room, and the
+// window opens inside that area.
+void MainWindow::fitScreen()
+{
+    const int menu = menuBar()->sizeHint().height();
+    const QRect available = screen()->availableGeometry();
+    const FirstGeometry first = FirstGeometry::of(available, preferredContent, leastContent,
+                                                  frameAllowance + QMargins(0, menu, 0, 0));
+    if (first.minimum != leastContent)
+        centralWidget()->setMinimumSize(first.minimum);
+    resize(first.size + QSize(0, menu));
+    move(first.framePosition);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -72,6 +96,29 @@ void MainWindow::showEvent(QShowEvent *event)
     m_updater->start();
 }
 
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const QPointer<MainWindow> self(this);
+    const bool now = m_updater->stopForQuit([self] {
+        if (self)
+            QMetaObject::invokeMethod(self.data(), &QWidget::close, Qt::QueuedConnection);
+    });
+    if (!now) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::childEvent(QChildEvent *event)
+{
+    QMainWindow::childEvent(event);
+    if (event->type() != QEvent::ChildPolished || !m_quit)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(event->child()))
+        dialog->addAction(m_quit);
+}
+
 void MainWindow::buildMenus()
 {
     QMenu *app = menuBar()->addMenu(appName);
@@ -80,8 +127,9 @@ void MainWindow::buildMenus()
     about->setObjectName(QStringLiteral("aboutAction"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, [this] {
-        QMessageBox::about(this, QStringLiteral("关于 ") + appName,
-                           appName + QStringLiteral("\n版本 ") + APP_VERSION());
+        auto *box = new AboutBox(this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     });
     QAction *check = app->addAction(QStringLiteral("检查更新…"));
     check->setObjectName(QStringLiteral("checkUpdateAction"));
@@ -93,6 +141,7 @@ void MainWindow::buildMenus()
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
+    m_quit = quit;
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助"));

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 
 class AppModel;
+class BlockedWindowClose;
+class QAction;
 class Updater;
 
 // The one window of the application: the root view with the model and the
@@ -24,11 +26,19 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Quitting stops a running update first (Updater::stopForQuit).
+    void closeEvent(QCloseEvent *event) override;
+    // Sheets and boxes of the window take the quit shortcut along: a modal
+    // sheet would otherwise keep it from the window.
+    void childEvent(QChildEvent *event) override;
 
 private:
     void buildMenus();
+    void fitScreen();
 
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<Updater> m_updater;
+    std::unique_ptr<BlockedWindowClose> m_blockedClose;
+    QAction *m_quit = nullptr;
     bool m_started = false;
 };

@@ -7,7 +7,10 @@
 #include "devmodes/SelfTest.h"
 #include "devmodes/Snapshot.h"
 #include "main/AppHooks.h"
+#include "main/ApplicationIdentity.h"
 #include "main/MainWindow.h"
+#include "main/QtTranslations.h"
+#include "main/SettingsMigration.h"
 #include "main/SingleInstance.h"
 #include "main/StartupMode.h"
 #include "ui/vocabulary/Fonts.h"
@@ -37,8 +40,8 @@ int main(int argc, char *argv[])
     // No OpenGL context at launch: the web console makes the one it shares
     // with the window when the first web page is shown (WebConsoleLoader).
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("qorvex-toolbox"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("qorvex 工具箱"));
+    ApplicationIdentity::install();
+    QtTranslations::install();
     Fonts::installApplicationFont();
     AppHooks::install();
 
@@ -54,6 +57,7 @@ int main(int argc, char *argv[])
         claim != SingleInstance::Claim::running)
         return claim == SingleInstance::Claim::handedOver ? 0 : 1;
 
+    SettingsMigration::run();
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window,

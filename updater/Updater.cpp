@@ -1,5 +1,7 @@
 #include "updater/Updater.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
@@ -189,14 +191,21 @@ QCoro::Task<> Updater::update()
         co_return;
     const UpdateInfo info = *m_available;
     const QPointer<Updater> self(this);
+    m_updating = true;
 
     setPhase(Phase::downloading(0.0));
     QString image;
     try {
         image = co_await download(info);
     } catch (const std::exception &error) {
-        if (self)
-            setPhase(Phase::failed(QStringLiteral("下载失败：") + textOf(error)));
+        if (!self)
+            co_return;
+        if (m_quitting) {
+            endForQuit({});
+            co_return;
+        }
+        m_updating = false;
+        setPhase(Phase::failed(QStringLiteral("下载失败：") + textOf(error)));
         co_return;
     }
     if (!self)
@@ -215,6 +224,11 @@ QCoro::Task<> Updater::update()
     const InstallOutcome outcome = co_await installing;
     if (!self)
         co_return;
+    if (m_quitting) {
+        endForQuit(image);
+        co_return;
+    }
+    m_updating = false;
 
     if (outcome.application) {
         QFile::remove(image);
@@ -226,4 +240,27 @@ QCoro::Task<> Updater::update()
         Phase::manual(outcome.error + u'\n' +
                       QStringLiteral("已为你打开安装包（也保存在「下载」文件夹）：请把「qorvex "
                                      "工具箱」拖到「应用程序」里替换旧版，然后重新打开工具箱。")));
+}
+
+bool Updater::stopForQuit(std::function<void()> stopped)
+{
+    if (!m_updating)
+        return true;
+    m_quitting = true;
+    m_stoppedForQuit = std::move(stopped);
+    if (m_cancelDownload)
+        m_cancelDownload();
+    return false;
+}
+
+// Nobody is left to be told about the image: it goes, whatever the install did.
+void Updater::endForQuit(const QString &image)
+{
+    if (!image.isEmpty())
+        QFile::remove(image);
+    m_updating = false;
+    m_quitting = false;
+    setPhase(Phase::idle());
+    if (const std::function<void()> stopped = std::exchange(m_stoppedForQuit, nullptr))
+        stopped();
 }

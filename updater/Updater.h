@@ -140,6 +140,12 @@ public:
     void openDownloadPage();
     // Downloads, verifies, installs and relaunches; ends in failed or manual.
     QCoro::Task<> update();
+    // Before the process quits. True when no update runs: it may quit now.
+    // Otherwise false: a download stops at once, its bytes dropped and no
+    // image written; an install runs to its end first, so the bundle is never
+    // left half swapped, then neither relaunches nor opens the image. Either
+    // way the image is removed and `stopped` runs once the update has ended.
+    bool stopForQuit(std::function<void()> stopped);
 
     // --- installer (any thread, blocking) --------------------------------
     // Installs the application in the disk image over the running bundle and
@@ -168,6 +174,7 @@ private:
     QString runningVersion() const;
     QCoro::Task<std::optional<UpdateInfo>> fetch();
     QCoro::Task<QString> download(UpdateInfo info);
+    void endForQuit(const QString &image);
 
     Options m_options;
     std::optional<UpdateInfo> m_available;
@@ -176,4 +183,10 @@ private:
     bool m_checking = false;
     QTimer *m_timer = nullptr;
     bool m_started = false;
+    // An update() runs; while it downloads, this stops the download.
+    bool m_updating = false;
+    std::function<void()> m_cancelDownload;
+    // Set by stopForQuit(): the update ends quietly, then this runs.
+    bool m_quitting = false;
+    std::function<void()> m_stoppedForQuit;
 };

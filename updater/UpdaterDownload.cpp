@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -41,6 +42,7 @@ enum class Stop
     refused,  // a status other than 200
     tooLarge, // more bytes than the image may have
     stalled,  // too few bytes in a whole stall window
+    quitting, // the application quits
 };
 
 struct DeleteLater
@@ -121,6 +123,14 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
         if (!reply->isFinished())
             QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
     };
+    // The application's quit stops the download through this while it runs.
+    m_cancelDownload = [&stopWith] { stopWith(Stop::quitting); };
+    const auto forgetCancel = qScopeGuard([self] {
+        if (self)
+            self->m_cancelDownload = nullptr;
+    });
+    if (m_quitting)
+        stopWith(Stop::quitting);
     // Runs as the body arrives; progress goes out once per full block.
     const auto collect = [&] {
         if (stop != Stop::none)
@@ -179,6 +189,8 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
                                     : QStringLiteral("安装包超过 1 GiB，已停止下载"));
     if (stop == Stop::stalled)
         throw UpdateError(QStringLiteral("下载停滞，请检查网络后重试"));
+    if (stop == Stop::quitting)
+        throw UpdateError(transportMessage(*reply));
     if (reply->error() != QNetworkReply::NoError)
         throw UpdateError(transportMessage(*reply));
     if (!status.isValid())

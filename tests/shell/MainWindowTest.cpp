@@ -1,15 +1,31 @@
+#include <chrono>
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include "account/service/Network.h"
 #include "engine/catalogue/Settings.h"
 #include "engine/platform/Platform.h"
+#include "main/AboutBox.h"
 #include "main/MainWindow.h"
 #include "tests/support/UserHomeTest.h"
+#include "tests/support/standin/StandInHostileHost.h"
+#include "ui/update/UpdateSheet.h"
+#include "updater/Updater.h"
+#include "updater/Version.h"
 
 namespace {
 
@@ -56,9 +72,6 @@ TEST_F(MainWindowTest, WindowAndMenus)
 {
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("qorvex 工具箱"));
-    // The content keeps 1040 × 720 below the menu bar, and never goes under 900 × 620.
-    EXPECT_EQ(window.size(), QSize(1040, 720 + window.menuBar()->sizeHint().height()));
-    EXPECT_EQ(window.centralWidget()->minimumSize(), QSize(900, 620));
 
     QStringList menus;
     for (const QAction *action : window.menuBar()->actions())
@@ -79,6 +92,50 @@ TEST_F(MainWindowTest, WindowAndMenus)
     EXPECT_EQ(texts(help), (QStringList{QStringLiteral("接入文档"), QStringLiteral("联系客服")}));
 }
 
+// The window opens inside the screen's available area: the content at
+// 1040 × 720 below the menu bar where there is room, never under 900 × 620
+// unless the screen is smaller than that (the off-screen platform's screen
+// is 800 × 800: too narrow for the minimum).
+TEST_F(MainWindowTest, FirstWindowFitsTheScreen)
+{
+    MainWindow window;
+    const QRect available = window.screen()->availableGeometry();
+    const QSize content = window.size() - QSize(0, window.menuBar()->sizeHint().height());
+    const QSize minimum = window.centralWidget()->minimumSize();
+    EXPECT_TRUE(available.contains(QRect(window.pos(), window.size())))
+        << window.x() << "," << window.y() << " " << window.width() << "×" << window.height();
+    EXPECT_LE(content.width(), 1040);
+    EXPECT_LE(content.height(), 720);
+    EXPECT_LE(minimum.width(), content.width());
+    EXPECT_LE(minimum.height(), content.height());
+    EXPECT_EQ(minimum.width() < 900, available.width() < 900 + 16);
+    EXPECT_EQ(content.width() == 1040, available.width() >= 1040 + 16);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+}
+
+// The About box is the window's own: the application's name and version,
+// and a button that closes it.
+TEST_F(MainWindowTest, AboutBox)
+{
+    MainWindow window;
+    window.show();
+    window.findChild<QAction *>(QStringLiteral("aboutAction"))->trigger();
+    auto *box = window.findChild<AboutBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("关于 qorvex 工具箱"));
+    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("aboutName"))->text(),
+              QStringLiteral("qorvex 工具箱"));
+    EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("aboutVersion"))->text(),
+              QStringLiteral("版本 ") + APP_VERSION());
+    const QPointer<AboutBox> closing(box);
+    QTest::mouseClick(box->findChild<QAbstractButton *>(QStringLiteral("aboutOkButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+}
+
 // The help items open the site's pages in the default browser.
 TEST_F(MainWindowTest, HelpItemsOpenTheSitePages)
 {
@@ -87,6 +144,59 @@ TEST_F(MainWindowTest, HelpItemsOpenTheSitePages)
     window.findChild<QAction *>(QStringLiteral("contactAction"))->trigger();
     EXPECT_EQ(platform.opened, (QStringList{SITE() + QStringLiteral("/docs/"),
                                             SITE() + QStringLiteral("/contact/")}));
+}
+
+// While a download stalls behind the update sheet, the application's Quit
+// (Ctrl+Q, reaching the window through the sheet) stops the download and
+// ends the event loop at once, long before the download's time-out.
+TEST_F(MainWindowTest, QuitWhileADownloadStalls)
+{
+    StandInHostileHost host;
+    ASSERT_TRUE(host.start());
+    host.setReply(StandInHostileHost::Reply::trickle(std::chrono::hours(1)));
+    QApplication::setQuitOnLastWindowClosed(true);
+    bool quit = false;
+    const auto quitting =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    std::chrono::steady_clock::duration took{};
+    {
+        MainWindow window;
+        // The off-screen platform binds no key to Quit; X binds Ctrl+Q.
+        auto *quitAction = window.findChild<QAction *>(QStringLiteral("quitAction"));
+        if (quitAction->shortcut().isEmpty())
+            quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.updater().setAvailable(UpdateInfo{QStringLiteral("99.0"),
+                                                 {},
+                                                 QUrl(host.url() + QStringLiteral("/a.dmg")),
+                                                 QStringLiteral("0"),
+                                                 qint64{1} << 20,
+                                                 {}});
+        window.updater().setShowDialog(true);
+        auto *sheet = window.findChild<UpdateSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("updateButton")),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host.requests().isEmpty(); }));
+        ASSERT_TRUE(window.updater().phase().isBusy());
+        const auto started = std::chrono::steady_clock::now();
+        QMetaObject::invokeMethod(
+            sheet, [sheet] { QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier); },
+            Qt::QueuedConnection);
+        QTimer::singleShot(std::chrono::seconds(30), qApp, [] { QCoreApplication::exit(1); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        took = std::chrono::steady_clock::now() - started;
+        EXPECT_FALSE(window.updater().phase().isBusy());
+    }
+    QObject::disconnect(quitting);
+    EXPECT_TRUE(quit);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                    .entryList(QDir::Files)
+                    .isEmpty());
+    sharedNetwork().clearConnectionCache();
 }
 
 // Closing the one window ends the application's event loop.

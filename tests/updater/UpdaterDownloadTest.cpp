@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,79 @@ TEST_F(UpdaterDownloadTest, VersionNeverBecomesAPattern)
     // The verified image was saved as "qorvex-toolbox-9.dmg" and deleted after
     // the install; the stray is left alone.
     EXPECT_EQ(downloaded(), QStringList{QStringLiteral("qorvex-toolbox-9z.dmg")});
+}
+
+// Quitting while the host stalls the download: the download stops at once,
+// long before its time-outs, nothing reaches the disk and the quit goes on.
+// Without an update running the quit may go at once.
+TEST_F(UpdaterDownloadTest, QuitStopsAStalledDownload)
+{
+    StandInHostileHost host;
+    ASSERT_TRUE(host.start());
+    host.setReply(StandInHostileHost::Reply::trickle(1h));
+    Updater::Options options;
+    options.runningVersion = QStringLiteral("1.0");
+    options.downloadsFolder = downloadsFolder;
+    updater = std::make_unique<Updater>(options); // the real 60 s time-out and stall window
+    updater->setAvailable(UpdateInfo{QStringLiteral("2.0"),
+                                     {},
+                                     QUrl(host.url() + QStringLiteral("/toolbox.dmg")),
+                                     sha256("any"),
+                                     qint64{1} << 20,
+                                     {}});
+    int stopped = 0;
+    EXPECT_TRUE(updater->stopForQuit([&] { ++stopped; }));
+    EXPECT_EQ(stopped, 0);
+
+    // Quit once the request has reached the host and the body stands still.
+    QTimer poll;
+    bool asked = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (asked || host.requests().isEmpty())
+            return;
+        asked = true;
+        EXPECT_FALSE(updater->stopForQuit([&] { ++stopped; }));
+    });
+    poll.start(20);
+    const auto started = std::chrono::steady_clock::now();
+    awaitTask(updater->update());
+    EXPECT_TRUE(asked);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(updater->phase(), Phase::idle());
+    EXPECT_EQ(downloaded(), QStringList());
+    EXPECT_TRUE(platform.openedImages.isEmpty());
+    EXPECT_TRUE(updater->stopForQuit([&] { ++stopped; }));
+}
+
+// Quitting once the install has started: the install runs to its end (the
+// new bundle is in place, never half swapped), then the image goes and the
+// quit goes on without a relaunch.
+TEST_F(UpdaterDownloadTest, QuitLetsARunningInstallFinish)
+{
+    platform.application =
+        BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
+                                  QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
+    const QString source = temp.file(QStringLiteral("src"));
+    BundleFixture::makeBundle(source, QStringLiteral("qorvex-toolbox"), QStringLiteral("2.0"));
+    const QByteArray image =
+        TempHome::read(BundleFixture::makeImage(source, temp.file(QStringLiteral("new.dmg"))));
+    ASSERT_FALSE(image.isEmpty());
+    int stopped = 0;
+    QObject::connect(updater.get(), &Updater::phaseChanged, [&] {
+        if (updater->phase() == Phase::installing()) {
+            EXPECT_FALSE(updater->stopForQuit([&] { ++stopped; }));
+        }
+    });
+
+    update({image}, image.size(), sha256(image));
+
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(BundleFixture::versionOf(platform.application), QStringLiteral("2.0"));
+    EXPECT_EQ(downloaded(), QStringList());
+    EXPECT_TRUE(platform.relaunched.isEmpty());
+    EXPECT_EQ(platform.terminations, 0);
+    EXPECT_TRUE(platform.openedImages.isEmpty());
 }
 
 } // namespace
