@@ -95,10 +95,10 @@ std::optional<Shebang> shebangOf(const QString &script)
 
 // Where the script argument of a process lies: an absolute path as it is, a
 // relative one from the process's working folder; canonical, or empty when
-// nothing is there.
+// nothing is there or it is an option.
 QString resolved(const QByteArray &argument, const QByteArray &procEntry)
 {
-    if (argument.isEmpty())
+    if (argument.isEmpty() || argument.startsWith('-'))
         return {};
     QByteArray path = argument;
     if (!argument.startsWith('/'))
@@ -147,14 +147,16 @@ std::optional<QString> scriptRun(const QByteArrayList &arguments, const QByteArr
 
 } // namespace
 
-std::optional<RunningApplication> instance(qint64 pid)
+namespace {
+
+std::optional<RunningApplication> instanceOfUser(qint64 pid, uid_t user)
 {
     if (pid <= 0)
         return std::nullopt;
     const QByteArray procEntry = "/proc/" + QByteArray::number(pid);
     struct stat owner
     {};
-    if (::stat(procEntry.constData(), &owner) != 0 || owner.st_uid != ::getuid())
+    if (::stat(procEntry.constData(), &owner) != 0 || owner.st_uid != user)
         return std::nullopt;
     const QByteArray executable = readLink(procEntry + "/exe");
     if (executable.isEmpty())
@@ -171,6 +173,13 @@ std::optional<RunningApplication> instance(qint64 pid)
     return app;
 }
 
+} // namespace
+
+std::optional<RunningApplication> instance(qint64 pid)
+{
+    return instanceOfUser(pid, ::getuid());
+}
+
 QList<RunningApplication> scan()
 {
     // Runs on every apply and status read: raw system calls, and text is
@@ -179,12 +188,13 @@ QList<RunningApplication> scan()
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return apps;
+    const uid_t user = ::getuid();
     while (const dirent *entry = ::readdir(proc)) {
         char *end = nullptr;
         const long long pid = std::strtoll(entry->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        if (auto app = instance(pid))
+        if (auto app = instanceOfUser(pid, user))
             apps.append(*app);
     }
     ::closedir(proc);
