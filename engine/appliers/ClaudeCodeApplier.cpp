@@ -2,6 +2,8 @@
 
 #include <QJsonValue>
 
+#include "engine/writer/ToolFileRead.h"
+
 QStringList Writer::claudeModels(const QStringList &models)
 {
     QStringList chosen;
@@ -14,7 +16,11 @@ QStringList Writer::claudeModels(const QStringList &models)
 
 void Writer::applyClaudeCode(const QString &key, const QStringList &models, const QString &base)
 {
-    QJsonObject settings = readJSON(ccSettings());
+    // Both files are read before either is written: one that cannot be read
+    // stops the apply before anything changes.
+    QJsonObject settings = ToolFileRead::json(ccSettings());
+    QJsonObject state = ToolFileRead::json(ccState());
+
     QJsonObject env = settings.value(QStringLiteral("env")).toObject();
     env.insert(QStringLiteral("ANTHROPIC_BASE_URL"), base);
     env.insert(QStringLiteral("ANTHROPIC_AUTH_TOKEN"), key);
@@ -24,7 +30,6 @@ void Writer::applyClaudeCode(const QString &key, const QStringList &models, cons
     settings.insert(QStringLiteral("env"), env);
     writeJSON(settings, ccSettings());
 
-    QJsonObject state = readJSON(ccState());
     if (state.value(QStringLiteral("hasCompletedOnboarding")) == QJsonValue(true))
         return;
     state.insert(QStringLiteral("hasCompletedOnboarding"), true);

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 
 #include "engine/editors/JsonEntries.h"
+#include "engine/writer/ToolFileRead.h"
 
 namespace {
 
@@ -15,19 +16,24 @@ const QString thirdParty = QStringLiteral("3p");
 
 void Writer::applyClaudeDesktop(const QString &key, const QStringList &models, const QString &base)
 {
-    QJsonObject boot = readJSON(cdBoot());
+    // Every file is read before the first is written: one that cannot be
+    // read stops the apply before anything changes.
+    QJsonObject boot = ToolFileRead::json(cdBoot());
+    // The "3p" configuration is only switched when the application made one.
+    const bool has3p = QFileInfo::exists(cd3p());
+    QJsonObject config = has3p ? ToolFileRead::json(cd3p()) : QJsonObject();
+    // The entry is read too, so members the application added to it stay.
+    QJsonObject entry = ToolFileRead::json(cdEntry());
+    QJsonObject meta = ToolFileRead::json(cdMeta());
+
     boot.insert(deploymentMode, thirdParty);
     writeOwnJSON(boot, cdBoot());
 
-    // The "3p" configuration is only switched when the application made one.
-    if (QFileInfo::exists(cd3p())) {
-        QJsonObject config = readJSON(cd3p());
+    if (has3p) {
         config.insert(deploymentMode, thirdParty);
         writeOwnJSON(config, cd3p());
     }
 
-    // Read first, so members the application added to the entry stay.
-    QJsonObject entry = readJSON(cdEntry());
     entry.insert(QStringLiteral("inferenceProvider"), QStringLiteral("gateway"));
     entry.insert(QStringLiteral("inferenceGatewayBaseUrl"), base);
     entry.insert(QStringLiteral("inferenceGatewayApiKey"), key);
@@ -39,7 +45,6 @@ void Writer::applyClaudeDesktop(const QString &key, const QStringList &models, c
         entry.insert(QStringLiteral("coworkEgressAllowedHosts"), QJsonArray{QStringLiteral("*")});
     writeJSON(entry, cdEntry());
 
-    QJsonObject meta = readJSON(cdMeta());
     // A list holding anything but objects is dropped whole; its backup keeps it.
     QJsonArray entries = JsonEntries::without(meta.value(QStringLiteral("entries")),
                                               QStringLiteral("id"), desktopEntryID);

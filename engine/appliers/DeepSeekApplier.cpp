@@ -6,6 +6,7 @@
 #include "engine/editors/DshYAML.h"
 #include "engine/editors/SimpleYAML.h"
 #include "engine/writer/FileError.h"
+#include "engine/writer/ToolFileRead.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ void Writer::applyDeepSeek(const QString &key, const QString &base)
     requireFits(SimpleYAML::canHoldPlain(base + u'/'), QStringLiteral("API 地址"), dshPatch());
 
     // Both texts are made before either file is written, so a file that
-    // cannot be edited line by line leaves both untouched.
-    const auto credentials = DshYAML::credentialsWithKey(readText(dshCreds()), key);
+    // cannot be read or edited line by line leaves both untouched.
+    const auto credentials = DshYAML::credentialsWithKey(ToolFileRead::text(dshCreds()), key);
     requireEditable(credentials.has_value(), QStringLiteral("refs:"), home(), dshCreds());
     const QString patch =
         QFileInfo::exists(dshPatch())
-            ? readText(dshPatch())
+            ? ToolFileRead::text(dshPatch())
             : QStringLiteral(
                   "# Your patch layer for this dsh profile, applied after every bundle layer.\n");
     const auto patched = DshYAML::patchWithBase(patch, base);

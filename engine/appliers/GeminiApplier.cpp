@@ -1,6 +1,7 @@
 #include "engine/writer/Writer.h"
 
 #include "engine/editors/EnvFile.h"
+#include "engine/writer/ToolFileRead.h"
 
 void Writer::applyGemini(const QString &key, const QStringList &models, const QString &base)
 {
@@ -17,13 +18,17 @@ void Writer::applyGemini(const QString &key, const QStringList &models, const QS
     requireFits(EnvFile::canHold(base), QStringLiteral("API 地址"), geminiEnv());
     requireFits(EnvFile::canHold(chosen.constFirst()), QStringLiteral("模型名称"), geminiEnv());
 
-    const QString env = EnvFile::set(readText(geminiEnv()),
-                                     {{QStringLiteral("GEMINI_API_KEY"), key},
-                                      {QStringLiteral("GOOGLE_GEMINI_BASE_URL"), base},
-                                      {QStringLiteral("GEMINI_MODEL"), chosen.constFirst()}});
+    // Both files are read before either is written: one that cannot be read
+    // stops the apply before anything changes.
+    const QString envText = ToolFileRead::text(geminiEnv());
+    QJsonObject settings = ToolFileRead::json(geminiSettings());
+
+    const QString env =
+        EnvFile::set(envText, {{QStringLiteral("GEMINI_API_KEY"), key},
+                               {QStringLiteral("GOOGLE_GEMINI_BASE_URL"), base},
+                               {QStringLiteral("GEMINI_MODEL"), chosen.constFirst()}});
     writeText(env, geminiEnv());
 
-    QJsonObject settings = readJSON(geminiSettings());
     QJsonObject security = settings.value(QStringLiteral("security")).toObject();
     QJsonObject auth = security.value(QStringLiteral("auth")).toObject();
     auth.insert(QStringLiteral("selectedType"), QStringLiteral("gemini-api-key"));

@@ -1,6 +1,7 @@
 #include "engine/writer/Writer.h"
 
 #include "engine/editors/SimpleYAML.h"
+#include "engine/writer/ToolFileRead.h"
 
 void Writer::applyMiniMax(const QString &key, const QStringList &models, const QString &base)
 {
@@ -36,7 +37,7 @@ void Writer::applyMiniMax(const QString &key, const QStringList &models, const Q
     }
 
     QString text =
-        SimpleYAML::setChild(readText(minimaxConfig()), QStringLiteral("custom_provider"),
+        SimpleYAML::setChild(ToolFileRead::text(minimaxConfig()), QStringLiteral("custom_provider"),
                              QStringLiteral("qorvex"), block);
     text = SimpleYAML::setScalar(
         text, QStringLiteral("defaultModel"),

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 
 #include "engine/editors/JsonEntries.h"
+#include "engine/writer/ToolFileRead.h"
 
 void Writer::applyQwen(const QString &key, const QStringList &models, const QString &base)
 {
@@ -14,7 +15,7 @@ void Writer::applyQwen(const QString &key, const QStringList &models, const QStr
                                     {QStringLiteral("qwen3.8-max"), QStringLiteral("qwen3.7-plus"),
                                      QStringLiteral("qwen3.8-flash")});
 
-    QJsonObject settings = readJSON(qwenSettings());
+    QJsonObject settings = ToolFileRead::json(qwenSettings());
     QJsonObject providers = settings.value(QStringLiteral("modelProviders")).toObject();
 
     QJsonArray openai;

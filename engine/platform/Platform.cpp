@@ -1,10 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include <atomic>
-#include <cstdlib>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,18 +18,10 @@
 #include <QUrl>
 
 #include "engine/platform/BundleInfo.h"
+#include "engine/platform/BundleProcesses.h"
 
 namespace {
 std::atomic<Platform *> installed = nullptr;
-
-// The bundle folder ("/x/Name.app") an executable path lies in, if any.
-std::optional<QString> bundleOfExecutable(const QString &executable)
-{
-    const qsizetype at = executable.indexOf(QStringLiteral(".app/Contents/MacOS/"));
-    if (at < 0)
-        return std::nullopt;
-    return executable.left(at + 4);
-}
 
 bool isExecutableFile(const QString &path)
 {
@@ -61,52 +50,7 @@ QStringList Platform::applicationFolders() const
 
 QList<RunningApplication> Platform::runningApplications() const
 {
-    // Runs on every apply and status read: raw system calls, and text is
-    // only made for the few processes that lie in a bundle.
-    static constexpr QByteArrayView marker(".app/Contents/MacOS/");
-    QList<RunningApplication> apps;
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
-        return apps;
-    while (const dirent *entry = ::readdir(proc)) {
-        char *end = nullptr;
-        const long long pid = std::strtoll(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0')
-            continue;
-        const QByteArray base = QByteArray("/proc/") + entry->d_name;
-        // Scripts run their interpreter as the executable; the command line
-        // then names the bundle's executable as its first argument.
-        QByteArrayList candidates;
-        char link[4096];
-        if (const ssize_t n = ::readlink(QByteArray(base + "/exe").constData(), link, sizeof link);
-            n > 0)
-            candidates.append(QByteArray(link, n));
-        if (const int fd = ::open(QByteArray(base + "/cmdline").constData(), O_RDONLY | O_CLOEXEC);
-            fd >= 0) {
-            char buffer[8192];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            ::close(fd);
-            if (n > 0)
-                candidates += QByteArray(buffer, n).split('\0').mid(0, 3);
-        }
-        for (const QByteArray &candidate : std::as_const(candidates)) {
-            if (!candidate.contains(marker))
-                continue;
-            const auto bundle = bundleOfExecutable(QDir::cleanPath(QFile::decodeName(candidate)));
-            if (!bundle)
-                continue;
-            RunningApplication app;
-            app.pid = pid;
-            app.bundlePath = *bundle;
-            app.localizedName = QFileInfo(*bundle).completeBaseName();
-            if (const auto info = BundleInfo::read(*bundle); info && !info->identifier.isEmpty())
-                app.bundleID = info->identifier;
-            apps.append(app);
-            break;
-        }
-    }
-    ::closedir(proc);
-    return apps;
+    return BundleProcesses::scan();
 }
 
 std::optional<QString> Platform::applicationPath(const QString &bundleID) const
@@ -125,7 +69,11 @@ std::optional<QString> Platform::applicationPath(const QString &bundleID) const
 
 bool Platform::terminate(const RunningApplication &app) const
 {
-    return app.pid > 0 && ::kill(static_cast<pid_t>(app.pid), SIGTERM) == 0;
+    // Looked at again just before the signal, so a process that ended since
+    // the scan and whose number was taken by another is left alone.
+    const auto still = BundleProcesses::instance(app.pid);
+    return still && still->bundlePath == app.bundlePath &&
+           ::kill(static_cast<pid_t>(app.pid), SIGTERM) == 0;
 }
 
 bool Platform::openApplication(const QString &bundlePath) const

@@ -29,7 +29,8 @@ public:
 
     // Folders where application bundles are installed, in search order.
     virtual QStringList applicationFolders() const;
-    // Running processes whose executable lies inside an application bundle.
+    // The running user's own instances of application bundles: processes
+    // that are a bundle's own executable (BundleProcesses).
     virtual QList<RunningApplication> runningApplications() const;
     // The installed bundle with the identifier, first in folder order.
     virtual std::optional<QString> applicationPath(const QString &bundleID) const;

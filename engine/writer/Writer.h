@@ -78,7 +78,8 @@ public:
     // Throws FileError when the records file cannot be written whole.
     void saveRecords(const ApplyRecords &records) const;
 
-    // Reads never fail: broken or missing files read as empty.
+    // Reads never fail: broken or missing files read as empty. The appliers
+    // read through ToolFileRead instead, which refuses a broken file.
     QJsonObject readJSON(const QString &path) const;
     QString readText(const QString &path) const;
 

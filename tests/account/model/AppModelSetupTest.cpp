@@ -157,6 +157,26 @@ TEST_F(AppModelSetupTest, ToolsAlreadyConfigured)
     EXPECT_FALSE(model->statuses().value(Tool::claudeCode).connected);
 }
 
+// A tool file the apply cannot read (a comment in Gemini's JSON settings) is
+// left byte for byte as it is and its tool named as left alone; every other
+// tool is set up.
+TEST_F(AppModelSetupTest, UnreadableToolFileIsLeftAlone)
+{
+    const QByteArray settings = "{\n  // mine\n  \"theme\": \"Dracula\"\n}\n";
+    const QString path = home.write(QStringLiteral(".gemini/settings.json"), settings);
+
+    awaitTask(model->autoSetupIfNeeded());
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("已为你创建 8 个默认密钥。已为你自动配好 7 个软件：Claude Code、"
+                             "Claude 桌面版、Codex、Grok Build、DeepSeek Harness、Qwen Code、"
+                             "MiniMax Code。 Gemini CLI 原来接的是别的服务，没有改动，"
+                             "需要的话进去点「应用」。") +
+                  closing);
+    EXPECT_EQ(TempHome::read(path), settings);
+    EXPECT_FALSE(TempHome::exists(model->writer().geminiEnv()));
+    EXPECT_FALSE(model->writer().hasBackup(Tool::geminiCli));
+}
+
 // A key of the group that is not active is passed over for a later active
 // one; a group with no active key is skipped without a word; specs without
 // a tool are skipped.

@@ -1,14 +1,19 @@
 #include "engine/platform/AppControl.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
 
@@ -141,8 +146,13 @@ protected:
     // unique to this test run.
     QString makeBundle(const QString &name, const QByteArray &setup = {})
     {
+        return makeBundleIn(apps, name, setup);
+    }
+
+    QString makeBundleIn(const TempHome &folder, const QString &name, const QByteArray &setup = {})
+    {
         const QString id = QStringLiteral("test.qorvex.") + uniqueSuffix();
-        const QString executable = writeFixtureApplication(apps, name, id, setup, 200ms);
+        const QString executable = writeFixtureApplication(folder, name, id, setup, 200ms);
         ids.append(id);
         ready.insert(id, executable + QStringLiteral(".ready"));
         return id;
@@ -218,6 +228,93 @@ TEST_F(ApplicationControl, UnknownApplication)
     EXPECT_FALSE(AppControl::installed(id));
     AppControl::launch(id);
     EXPECT_TRUE(AppControl::running(id).isEmpty());
+}
+
+// A script's first line may name its interpreter with an option or through
+// env: either way the script is an instance, found and quit.
+TEST_F(ApplicationControl, ScriptsThroughTheirInterpreters)
+{
+    for (const QByteArray shebang : {"#!/bin/sh -e", "#!/usr/bin/env sh", "#!/bin/sh"}) {
+        SCOPED_TRACE(shebang.constData());
+        const QString id = makeBundle(QStringLiteral("Script"));
+        const QString executable = apps.file(QStringLiteral("Script.app/Contents/MacOS/Script"));
+        QByteArray script = TempHome::read(executable);
+        script.replace(0, script.indexOf('\n'), shebang);
+        apps.write(QStringLiteral("Script.app/Contents/MacOS/Script"), script);
+        ASSERT_TRUE(startsRunning(id));
+        EXPECT_TRUE(AppControl::quit(id, {20ms, 250}).result());
+        EXPECT_TRUE(AppControl::running(id).isEmpty());
+        QFile::remove(ready.value(id));
+    }
+}
+
+// Processes that name the bundle's files without being the application (a
+// `tail -f` on a log beside the executable, a `tail` of the executable
+// itself) and, as root, an instance that another user runs: none counts as
+// running, none keeps launch from starting the user's own instance, and
+// quit ends that one only.
+TEST_F(ApplicationControl, OnlyTheUsersOwnExactExecutableIsAnInstance)
+{
+    // In a folder other users can reach where the system has one.
+    TempHome shared(TempHome::Medium::memory);
+    platform.folders = {shared.path()};
+    const QString id = makeBundleIn(shared, QStringLiteral("Standin"));
+    const QString executable = shared.file(QStringLiteral("Standin.app/Contents/MacOS/Standin"));
+    const QString log = shared.write(QStringLiteral("Standin.app/Contents/MacOS/notes.log"), "n\n");
+
+    std::vector<std::unique_ptr<QProcess>> others;
+    const auto endOthers = qScopeGuard([&] {
+        for (const auto &other : others) {
+            other->kill();
+            other->waitForFinished(30000);
+        }
+    });
+    const auto start = [&](const QString &program, const QStringList &arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForStarted(30000)) << program.toStdString();
+        others.push_back(std::move(process));
+    };
+    start(QStringLiteral("tail"), {QStringLiteral("-f"), log});
+    start(QStringLiteral("tail"), {executable, QStringLiteral("-f")});
+    if (::geteuid() == 0 && shared.path().startsWith(QStringLiteral("/dev/shm/"))) {
+        // The other user must be able to run the script.
+        constexpr auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(shared.path(), open));
+        ASSERT_TRUE(QFile::setPermissions(executable, open));
+        // Its start-up note, which a failed write would end the script at.
+        const QString note =
+            shared.write(QStringLiteral("Standin.app/Contents/MacOS/Standin.ready"), {});
+        ASSERT_TRUE(
+            QFile::setPermissions(note, open | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        start(QStringLiteral("setpriv"),
+              {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+               QStringLiteral("--clear-groups"), executable});
+        const QString cmdline = QStringLiteral("/proc/") +
+                                QString::number(others.back()->processId()) +
+                                QStringLiteral("/cmdline");
+        ASSERT_TRUE(waitUntil(
+            [&] { return TempHome::read(cmdline).split('\0').value(1) == executable.toUtf8(); },
+            30s));
+    }
+
+    EXPECT_TRUE(AppControl::running(id).isEmpty());
+    ASSERT_TRUE(startsRunning(id));
+    const auto instances = AppControl::running(id);
+    ASSERT_EQ(instances.size(), 1);
+    for (const auto &other : others)
+        EXPECT_NE(instances[0].pid, other->processId());
+
+    EXPECT_TRUE(AppControl::quit(id, {20ms, 250}).result());
+    EXPECT_TRUE(AppControl::running(id).isEmpty());
+    // Asked to end, any of them would have ended at once.
+    for (const auto &other : others) {
+        EXPECT_FALSE(other->waitForFinished(300))
+            << other->program().toStdString() << ' ' << other->arguments().join(u' ').toStdString();
+    }
 }
 
 // Scripts handed to a fake terminal emulator found first on PATH.

@@ -108,17 +108,23 @@ TEST_F(WriterTest, ClaudeCodeKeepsOtherSettings)
     EXPECT_TRUE(TempHome::exists(record.backups.value(writer.ccSettings())));
 }
 
-// A non-object "env" is replaced; a broken settings file reads as empty.
-TEST_F(WriterTest, BrokenSettingsReadAsEmpty)
+// A non-object "env" is replaced, the other members stay; the writer's
+// reads take a broken file as empty (an apply refuses one: BrokenFileTest).
+TEST_F(WriterTest, NonObjectEnvReplacedAndBrokenFilesReadAsEmpty)
 {
+    home.write(QStringLiteral(".claude/settings.json"), R"({"env": "text", "a": 1})");
+    writer.apply(Tool::claudeCode, key, 1, {}, SITE());
+    const QJsonObject settings = json(TempHome::read(writer.ccSettings()));
+    EXPECT_EQ(settings.value(QStringLiteral("env"))
+                  .toObject()
+                  .value(QStringLiteral("ANTHROPIC_AUTH_TOKEN")),
+              key);
+    EXPECT_EQ(settings.value(QStringLiteral("a")), 1);
     for (const QByteArray &broken :
-         {QByteArray(R"({"env": "text", "a": 1})"), QByteArray("{not json"), QByteArray("[1,2]"),
-          QByteArray("\xff\xfe")}) {
-        home.write(QStringLiteral(".claude/settings.json"), broken);
-        writer.apply(Tool::claudeCode, key, 1, {}, SITE());
-        const QJsonObject env =
-            json(TempHome::read(writer.ccSettings())).value(QStringLiteral("env")).toObject();
-        EXPECT_EQ(env.value(QStringLiteral("ANTHROPIC_AUTH_TOKEN")), key) << broken.constData();
+         {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("\xff\xfe")}) {
+        home.write(QStringLiteral("broken.json"), broken);
+        EXPECT_TRUE(writer.readJSON(home.file(QStringLiteral("broken.json"))).isEmpty())
+            << broken.constData();
     }
     EXPECT_TRUE(writer.readJSON(home.file(QStringLiteral("missing.json"))).isEmpty());
     home.write(QStringLiteral("bad.txt"), "ok\xc3(");
