@@ -17,7 +17,7 @@
 namespace {
 
 // The width a long key name keeps while the texts after it give way.
-constexpr int nameFloor = 120;
+constexpr int nameFloor = 64;
 
 // A tool chip: the tool's title on a capsule, green while the tool uses the key.
 class ToolChipStyle final

@@ -23,7 +23,7 @@
 namespace {
 
 // The width a long key name keeps while the texts after it give way.
-constexpr int nameFloor = 120;
+constexpr int nameFloor = 64;
 
 } // namespace
 
