@@ -23,6 +23,8 @@ GroupRow::GroupRow(const QJsonObject &group, QWidget *parent)
     row->setContentsMargins(10, 7, 10, 7);
     m_mark = new SymbolLabel(QStringLiteral("circle"), 13, Palette::muted());
     auto *name = new TextLabel(m_name, 13, Palette::ink());
+    // A long name gives way; the rate stays whole at the row's end.
+    name->setElideMode(Qt::ElideRight);
     name->setObjectName(QStringLiteral("groupName"));
     auto *rate = new TextLabel(QString::asprintf("%g", rateOf(group)) + u'x', 12, Palette::muted());
     rate->setObjectName(QStringLiteral("groupRate"));

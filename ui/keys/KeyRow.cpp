@@ -8,12 +8,16 @@
 #include "ui/keys/KeyStatusLine.h"
 #include "ui/vocabulary/Card.h"
 #include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/GiveWayRow.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SecondaryButton.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
 
 namespace {
+
+// The width a long key name keeps while the texts after it give way.
+constexpr int nameFloor = 64;
 
 // A tool chip: the tool's title on a capsule, green while the tool uses the key.
 class ToolChipStyle final
@@ -52,8 +56,9 @@ KeyRow::KeyRow(AppModel &model, APIKey key, QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
+    // The name gives way first, down to a few characters; the platform and
+    // group after it are cut only then.
+    auto *title = new GiveWayRow(8);
     m_name = new TextLabel({}, 14.5, Palette::ink(), QFont::DemiBold);
     m_name->setElideMode(Qt::ElideRight);
     m_name->setObjectName(QStringLiteral("keyName"));
@@ -62,7 +67,6 @@ KeyRow::KeyRow(AppModel &model, APIKey key, QWidget *parent)
     m_meta->setObjectName(QStringLiteral("keyMeta"));
     title->addWidget(m_name);
     title->addWidget(m_meta);
-    title->addStretch(1);
     texts->addLayout(title);
     m_masked = new TextLabel({}, 12.5, Palette::muted());
     m_masked->setFont(Fonts::monospace(12.5));
@@ -103,8 +107,7 @@ void KeyRow::setKey(APIKey key)
 {
     m_key = std::move(key);
     m_name->setText(m_key.name);
-    // The name gives up width last: the texts after it are cut first.
-    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), nameFloor));
     m_meta->setText(m_key.platformLabel() + QStringLiteral(" · ") + m_key.groupName);
     m_masked->setText(m_key.masked());
     m_statusLine->setKey(m_key);

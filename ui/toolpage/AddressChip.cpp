@@ -29,12 +29,13 @@ AddressChip::AddressChip(const QString &title, const QString &address, const QSt
     : QAbstractButton(parent)
     , m_title(title)
     , m_address(address)
+    , m_note(note)
 {
     setObjectName(QStringLiteral("addressChip"));
     setText(title);
     setToolTip(note);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void AddressChip::setSelected(bool selected)
@@ -52,6 +53,26 @@ QSize AddressChip::sizeHint() const
     const int width =
         std::max(title.horizontalAdvance(m_title), address.horizontalAdvance(m_address));
     return {width + 2 * padX + 1, title.height() + lineGap + address.height() + 2 * padY};
+}
+
+QSize AddressChip::minimumSizeHint() const
+{
+    const QFontMetrics title(titleFont());
+    return {title.horizontalAdvance(QStringLiteral("……")) + 2 * padX + 1, sizeHint().height()};
+}
+
+bool AddressChip::isElided() const
+{
+    return QFontMetrics(addressFont()).horizontalAdvance(m_address) > width() - 2 * padX;
+}
+
+void AddressChip::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (!isElided())
+        setToolTip(m_note);
+    else
+        setToolTip(m_note.isEmpty() ? m_address : m_address + u'\n' + m_note);
 }
 
 void AddressChip::paintEvent(QPaintEvent *)
@@ -72,11 +93,12 @@ void AddressChip::paintEvent(QPaintEvent *)
     const QFontMetrics address(addressFont());
     painter.setPen(Palette::ink());
     painter.setFont(titleFont());
-    painter.drawText(QRect(padX, padY, width() - 2 * padX, title.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    const int inner = width() - 2 * padX;
+    painter.drawText(QRect(padX, padY, inner, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     title.elidedText(m_title, Qt::ElideRight, inner));
     painter.setPen(Palette::muted());
     painter.setFont(addressFont());
-    painter.drawText(
-        QRect(padX, padY + title.height() + lineGap, width() - 2 * padX, address.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, m_address);
+    painter.drawText(QRect(padX, padY + title.height() + lineGap, inner, address.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     address.elidedText(m_address, Qt::ElideMiddle, inner));
 }

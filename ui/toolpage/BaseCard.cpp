@@ -16,6 +16,7 @@
 #include "ui/vocabulary/BadgeLabel.h"
 #include "ui/vocabulary/Card.h"
 #include "ui/vocabulary/ClearWidgets.h"
+#include "ui/vocabulary/ElidedLabel.h"
 #include "ui/vocabulary/FlowRow.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
@@ -109,9 +110,13 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     header->addWidget(icon);
     header->addWidget(
         new TextLabel(QStringLiteral("API 地址"), 13.5, Palette::ink(), QFont::DemiBold, card));
-    m_current = ViewText::monospace(QString(), 13, Palette::ink(), card);
+    // A long address gives way in its middle, so the badge and the buttons
+    // stay in the row.
+    m_current = new ElidedLabel(QString(), Qt::ElideMiddle, card);
     m_current->setObjectName(QStringLiteral("currentBase"));
-    m_current->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_current->setFont(Fonts::monospace(13));
+    ViewText::paint(m_current, Palette::ink());
+    m_current->setSelectableWhenWhole(true);
     header->addWidget(m_current);
     m_badge = new BadgeLabel(QString(), Fonts::system(10.5, QFont::DemiBold), card);
     m_badge->setObjectName(QStringLiteral("baseBadge"));
@@ -202,7 +207,7 @@ void BaseCard::refresh()
 {
     const QString current = m_model.base(m_tool);
     const bool custom = m_model.isCustomBase(m_tool);
-    m_current->setText(current);
+    m_current->setFullText(current);
     m_badge->setText(custom ? QStringLiteral("自定义") : QStringLiteral("默认"));
     m_badge->setColors(custom ? Palette::warn() : Palette::ok(),
                        custom ? Palette::warnSoft() : Palette::okSoft());

@@ -9,6 +9,7 @@
 
 class AppModel;
 class BadgeLabel;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class StyledButton;
@@ -46,7 +47,7 @@ private:
     ToolStatus m_status;
     bool m_editing = false;
 
-    QLabel *m_current = nullptr;
+    ElidedLabel *m_current = nullptr;
     BadgeLabel *m_badge = nullptr;
     StyledButton *m_reset = nullptr;
     StyledButton *m_edit = nullptr;

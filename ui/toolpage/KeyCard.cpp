@@ -11,6 +11,7 @@
 #include "ui/vocabulary/Card.h"
 #include "ui/vocabulary/Dot.h"
 #include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/GiveWayRow.h"
 #include "ui/vocabulary/IconTile.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PrimaryButton.h"
@@ -18,6 +19,13 @@
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
 #include "ui/vocabulary/TintStyle.h"
+
+namespace {
+
+// The width a long key name keeps while the texts after it give way.
+constexpr int nameFloor = 64;
+
+} // namespace
 
 KeyCard::KeyCard(AppModel &model, APIKey key, Tool tool, QWidget *parent)
     : QWidget(parent)
@@ -35,20 +43,21 @@ KeyCard::KeyCard(AppModel &model, APIKey key, Tool tool, QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
+    // The name gives way first, down to a few characters; the group and the
+    // rate after it are cut only then.
+    auto *title = new GiveWayRow(8);
     m_name = new TextLabel({}, 15, Palette::ink(), QFont::DemiBold);
     m_name->setElideMode(Qt::ElideRight);
     m_name->setObjectName(QStringLiteral("keyName"));
     m_group =
         new CapsuleLabel({}, 11.5, Palette::muted(), Palette::sidebarBG(), QMargins(7, 2, 7, 2));
+    m_group->setElideMode(Qt::ElideRight);
     m_group->setObjectName(QStringLiteral("groupCapsule"));
     m_rate = new TextLabel({}, 11, Palette::brand());
     m_rate->setObjectName(QStringLiteral("rateBadge"));
     title->addWidget(m_name);
     title->addWidget(m_group);
     title->addWidget(m_rate);
-    title->addStretch(1);
     texts->addLayout(title);
 
     auto *keyLine = new QHBoxLayout;
@@ -110,8 +119,7 @@ void KeyCard::setKey(APIKey key)
 {
     m_key = std::move(key);
     m_name->setText(m_key.name);
-    // The name gives up width last: the texts after it are cut first.
-    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), 160));
+    m_name->setMinimumWidth(std::min(m_name->sizeHint().width(), nameFloor));
     m_group->setText(m_key.groupName);
     m_rate->setText(rateBadgeText(m_key));
     m_rate->setVisible(!m_rate->text().isEmpty());

@@ -13,7 +13,6 @@
 class AppModel;
 class Card;
 class KeyStatusLine;
-class QLabel;
 class StyledButton;
 class TextLabel;
 
@@ -55,7 +54,7 @@ private:
 
     Card *m_card = nullptr;
     TextLabel *m_name = nullptr;
-    QLabel *m_group = nullptr;
+    TextLabel *m_group = nullptr;
     TextLabel *m_rate = nullptr;
     TextLabel *m_masked = nullptr;
     StyledButton *m_copyButton = nullptr;

@@ -113,7 +113,10 @@ StatusPill::StatusPill(const ToolStatus &status, QWidget *parent)
     m_dot = new Dot(this);
     m_dot->setObjectName(QStringLiteral("statusDot"));
     layout->addWidget(m_dot, 0, Qt::AlignVCenter);
+    // A long host gives way with an ellipsis; the pill then takes what the
+    // header leaves it.
     m_label = new TextLabel(QString(), 12.5, Palette::muted(), QFont::Normal, this);
+    m_label->setElideMode(Qt::ElideRight);
     m_label->setObjectName(QStringLiteral("statusLabel"));
     layout->addWidget(m_label);
     m_detail = new TextLabel(QString(), 12, Palette::muted(), QFont::Normal, this);
@@ -121,7 +124,7 @@ StatusPill::StatusPill(const ToolStatus &status, QWidget *parent)
     m_detail->setFont(Fonts::monospace(12));
     setTextColor(m_detail, Palette::muted());
     layout->addWidget(m_detail);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setStatus(status);
 }
 

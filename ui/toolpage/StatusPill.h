@@ -9,6 +9,7 @@
 #include "engine/writer/ToolStatus.h"
 
 class QLabel;
+class TextLabel;
 
 // The capsule in a tool page's header that sums up the tool's status.
 class StatusPill final : public QWidget
@@ -47,6 +48,6 @@ protected:
 private:
     Look m_look;
     QWidget *m_dot = nullptr;
-    QLabel *m_label = nullptr;
+    TextLabel *m_label = nullptr;
     QLabel *m_detail = nullptr;
 };

@@ -9,7 +9,8 @@ CapsuleLabel::CapsuleLabel(const QString &text, qreal size, const QColor &textCo
     , m_fill(fill)
 {
     setContentsMargins(padding);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Never wider than its text; narrower only when it elides.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void CapsuleLabel::paintEvent(QPaintEvent *event)

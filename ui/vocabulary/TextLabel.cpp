@@ -1,6 +1,8 @@
 #include "ui/vocabulary/TextLabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/TextLines.h"
@@ -39,6 +41,22 @@ void TextLabel::setElideMode(Qt::TextElideMode mode)
     m_elideMode = mode;
     updateGeometry();
     update();
+}
+
+QString TextLabel::shownText() const
+{
+    if (m_elideMode == Qt::ElideNone || wordWrap() || !drawsItself())
+        return text();
+    return fontMetrics().elidedText(text(), m_elideMode, contentsRect().width());
+}
+
+bool TextLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 bool TextLabel::drawsItself() const
@@ -105,9 +123,6 @@ void TextLabel::paintEvent(QPaintEvent *event)
     painter.setFont(font());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QRect area = contentsRect();
-    QString shown = text();
-    if (m_elideMode != Qt::ElideNone && !wordWrap())
-        shown = fontMetrics().elidedText(shown, m_elideMode, area.width());
-    TextLines::draw(painter, area, static_cast<int>(alignment()), shown, wordWrap());
+    TextLines::draw(painter, contentsRect(), static_cast<int>(alignment()), shownText(),
+                    wordWrap());
 }

@@ -20,14 +20,18 @@ public:
     QColor color() const;
     // Lets the text wrap over as many lines as it needs.
     void setWrapping(bool wrap);
-    // A single line that gives up width by cutting the text with an ellipsis.
+    // A single line that gives up width by cutting the text with an ellipsis;
+    // while cut, hovering shows the whole text.
     void setElideMode(Qt::TextElideMode mode);
+    // The text as drawn at the current width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -34,11 +34,16 @@ QList<QLayoutItem *> WrapLayout::visibleItems() const
     return result;
 }
 
-QList<QSizeF> WrapLayout::idealSizes() const
+QList<QSizeF> WrapLayout::idealSizes(qreal limit) const
 {
     QList<QSizeF> sizes;
-    for (QLayoutItem *item : visibleItems())
-        sizes.append(QSizeF(item->sizeHint()));
+    for (QLayoutItem *item : visibleItems()) {
+        QSizeF size(item->sizeHint());
+        // An item that can shrink is never wider than the row.
+        if (size.width() > limit)
+            size.setWidth(std::max<qreal>(limit, item->minimumSize().width()));
+        sizes.append(size);
+    }
     return sizes;
 }
 
@@ -49,7 +54,7 @@ QSizeF WrapLayout::sizeThatFits(std::optional<qreal> width) const
     qreal y = 0;
     qreal rowHeight = 0;
     qreal widest = 0;
-    for (const QSizeF &size : idealSizes()) {
+    for (const QSizeF &size : idealSizes(limit)) {
         if (x > 0 && x + size.width() > limit) {
             y += rowHeight + m_spacing;
             x = 0;
@@ -68,7 +73,7 @@ QList<QRectF> WrapLayout::placements(const QRectF &bounds) const
     qreal x = bounds.left();
     qreal y = bounds.top();
     qreal rowHeight = 0;
-    for (const QSizeF &size : idealSizes()) {
+    for (const QSizeF &size : idealSizes(bounds.width())) {
         if (x > bounds.left() && x + size.width() > bounds.right()) {
             x = bounds.left();
             y += rowHeight + m_spacing;
@@ -134,10 +139,10 @@ QSize WrapLayout::sizeHint() const
 
 QSize WrapLayout::minimumSize() const
 {
-    // Never narrower than the widest item, so no item is cut off.
+    // Never narrower than the widest item can shrink to, so no item is cut off.
     QSizeF widest;
-    for (const QSizeF &size : idealSizes())
-        widest = widest.expandedTo(size);
+    for (QLayoutItem *item : visibleItems())
+        widest = widest.expandedTo(QSizeF(item->minimumSize().width(), item->sizeHint().height()));
     const QMargins margins = contentsMargins();
     return QSize(static_cast<int>(std::ceil(widest.width())),
                  static_cast<int>(std::ceil(widest.height()))) +

@@ -10,7 +10,8 @@
 // Places its items left to right at their ideal sizes (their size hints) and
 // starts a new row when the next item would cross the right edge, like words
 // in a paragraph. Rows are left-aligned, items top-aligned; the first item of
-// a row never wraps, even when it alone is wider than the row. Hidden widgets
+// a row never wraps; when it alone is wider than the row it is given the
+// row's width, or its minimum width when that is wider. Hidden widgets
 // take no place. Nothing is cached: every pass asks every item anew.
 class WrapLayout final : public QLayout
 {
@@ -45,7 +46,9 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QSizeF> idealSizes() const;
+    // The items' ideal sizes, each one no wider than `limit` as far as its
+    // minimum width allows.
+    QList<QSizeF> idealSizes(qreal limit) const;
     QList<QLayoutItem *> visibleItems() const;
 
     QList<QLayoutItem *> m_items;

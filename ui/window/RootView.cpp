@@ -1,5 +1,8 @@
 #include "ui/window/RootView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -94,10 +97,20 @@ UpdateSheet *RootView::updateSheet() const
     return m_sheet;
 }
 
+int RootView::shownSidebarWidth() const
+{
+    const int chosen = static_cast<int>(std::lround(m_sidebarWidth));
+    // Measured with the resting hairline, so hovering the divider never moves it.
+    const int room = width() - 1 - minimumPageWidth;
+    return std::max(0, std::min(chosen, std::max(room, static_cast<int>(SidebarWidth::minimum))));
+}
+
 void RootView::setSidebarWidth(double width)
 {
-    m_sidebarWidth = width;
-    SidebarWidth::save(width);
+    // A drag stops where the page would get too narrow; what it shows is stored.
+    const double room = this->width() - 1 - minimumPageWidth;
+    m_sidebarWidth = std::min(width, std::max(room, SidebarWidth::minimum));
+    SidebarWidth::save(m_sidebarWidth);
     layoutChildren();
 }
 
@@ -124,8 +137,10 @@ void RootView::paintEvent(QPaintEvent *)
 
 void RootView::layoutChildren()
 {
-    const int sidebar = static_cast<int>(std::lround(m_sidebarWidth));
+    const int sidebar = shownSidebarWidth();
     const int line = m_divider->lineWidth();
+    // The next drag starts from what is shown.
+    m_divider->setSidebarWidth(sidebar);
     m_sidebar->setGeometry(0, 0, sidebar, height());
     m_divider->setGeometry(sidebar - SidebarDivider::hitMargin, 0,
                            line + 2 * SidebarDivider::hitMargin, height());

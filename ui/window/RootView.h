@@ -28,7 +28,14 @@ public:
     ~RootView() override;
     Q_DISABLE_COPY_MOVE(RootView)
 
+    // The narrowest the page area gets: a narrow window takes width from the
+    // sidebar before the page, so the page's content always fits.
+    static constexpr int minimumPageWidth = 600;
+
+    // The width the user chose (stored); the sidebar shows less of it while
+    // the window is too narrow to give the page its minimum width.
     double sidebarWidth() const { return m_sidebarWidth; }
+    int shownSidebarWidth() const;
     QWidget *currentPage() const { return m_page; }
     BannerView *bannerView() const { return m_banner; }
     UpdateSheet *updateSheet() const;

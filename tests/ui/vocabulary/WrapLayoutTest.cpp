@@ -19,6 +19,20 @@ struct WrapCase
     QList<QPointF> placed; // top-left corners, bounds at the origin
 };
 
+// A widget with an ideal size of its own.
+class Ideal final : public QWidget
+{
+public:
+    Ideal(QSize ideal, QWidget *parent)
+        : QWidget(parent)
+        , m_ideal(ideal)
+    {}
+    QSize sizeHint() const override { return m_ideal; }
+
+private:
+    QSize m_ideal;
+};
+
 } // namespace
 
 // Measuring and placing, with exact geometry, spacing 8.
@@ -120,4 +134,24 @@ TEST(WrapLayoutTest, FlowRowWrapsInsideAWidget)
     row.resize(200, row.heightForWidth(200));
     settle(&row);
     EXPECT_EQ(children[1]->pos(), QPoint(0, 0));
+}
+
+// A child that can shrink is never wider than its row: alone in a row too
+// narrow for it, it gets the row's width, or its minimum when that is wider.
+TEST(WrapLayoutTest, ShrinkableChildGetsTheRowsWidth)
+{
+    QWidget parent;
+    auto *layout = new WrapLayout(8, &parent);
+    auto *wide = new Ideal({300, 20}, &parent);
+    wide->setMinimumSize(60, 20);
+    wide->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto *small = new QWidget(&parent);
+    small->setFixedSize(40, 20);
+    layout->addWidget(small);
+    layout->addWidget(wide);
+    EXPECT_EQ(layout->minimumSize().width(), 60);
+    const QList<QRectF> places = layout->placements(QRectF(0, 0, 200, 100));
+    EXPECT_EQ(places.at(1), QRectF(0, 28, 200, 20));
+    EXPECT_EQ(layout->placements(QRectF(0, 0, 50, 100)).at(1).width(), 60);
+    EXPECT_EQ(layout->sizeThatFits(200), QSizeF(200, 48));
 }
