@@ -1,5 +1,6 @@
 #include "updater/InstallLock.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@ namespace {
 // tries (200 ms apart, two minutes in all) is taken for stuck.
 constexpr int holdTries = 600;
 
+std::atomic<int> held{-1};
+
 } // namespace
 
 InstallLock::InstallLock(const QString &application)
@@ -28,8 +31,11 @@ InstallLock::InstallLock(const QString &application)
 
 InstallLock::~InstallLock()
 {
-    if (m_folder >= 0)
-        ::close(m_folder); // releases the lock
+    if (m_folder < 0)
+        return;
+    int mine = m_folder;
+    held.compare_exchange_strong(mine, -1);
+    ::close(m_folder); // releases the lock
 }
 
 void InstallLock::hold()
@@ -37,7 +43,11 @@ void InstallLock::hold()
     if (m_folder < 0)
         return;
     for (int tries = 0; tries < holdTries; ++tries) {
-        if (::flock(m_folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        if (::flock(m_folder, LOCK_EX | LOCK_NB) == 0) {
+            held = m_folder;
+            return;
+        }
+        if (errno != EWOULDBLOCK)
             return;
         QThread::msleep(200);
     }
@@ -46,5 +56,13 @@ void InstallLock::hold()
 
 bool InstallLock::tryHold()
 {
-    return m_folder >= 0 && ::flock(m_folder, LOCK_EX | LOCK_NB) == 0;
+    if (m_folder < 0 || ::flock(m_folder, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    held = m_folder;
+    return true;
+}
+
+int InstallLock::heldDescriptor()
+{
+    return held;
 }

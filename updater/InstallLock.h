@@ -25,6 +25,11 @@ public:
     // install to replace.
     bool tryHold();
 
+    // The descriptor of the lock this process holds, -1 when none. A tool the
+    // install starts keeps it open (clearing its close-on-exec flag between
+    // fork and exec), so the lock lasts until the tool has gone too.
+    static int heldDescriptor();
+
 private:
     int m_folder = -1;
 };

@@ -6,7 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,6 +164,19 @@ QString Updater::run(const QString &tool, const QStringList &arguments)
     process.setProgram(tool);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // A tool outliving a killed installer would go on writing into the staged
+    // copy: it dies with the installer, and holds the install lock until then.
+#ifdef __linux__
+    const pid_t installer = ::getpid();
+    const int lock = InstallLock::heldDescriptor();
+    process.setChildProcessModifier([installer, lock] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != installer)
+            ::_exit(127);
+        if (lock >= 0)
+            ::fcntl(lock, F_SETFD, 0);
+    });
+#endif
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         throw FileError(process.errorString());

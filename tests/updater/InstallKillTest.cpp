@@ -12,10 +12,21 @@
 
 #include "tests/support/TempHome.h"
 #include "tests/updater/BundleFixture.h"
+#include "updater/InstallLock.h"
 
 namespace {
 
 const QString appName = QStringLiteral("qorvex-toolbox");
+
+bool lockIsFreeSoon(const QString &application)
+{
+    for (int tries = 0; tries < 500; ++tries) {
+        if (InstallLock(application).tryHold())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
 
 // Killed at random moments, the installer never leaves the location without
 // one complete application (the old one or the new one), and the next
@@ -93,11 +104,15 @@ TEST(InstallKillTest, AlwaysOneCompleteApplication)
         const QStringList entries =
             QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         leftStaged += entries.contains(QStringLiteral(".qorvex-toolbox-update.app"));
+        // The copy tool dies with the installer and holds its lock until it
+        // has gone; on a busy machine that can be a moment after the kill.
+        ASSERT_TRUE(lockIsFreeSoon(location)) << "round " << round;
         Updater::cleanupStaged();
-        ASSERT_EQ(
-            QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("qorvex-toolbox.app")})
-            << "round " << round;
+        const QStringList left =
+            QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(left, QStringList{QStringLiteral("qorvex-toolbox.app")})
+            << "round " << round << ": " << left.join(QStringLiteral(", ")).toStdString() << " "
+            << BundleFixture::treeOf(staged).toStdString();
     }
     EXPECT_GE(kills, 50);
     std::cout << "kills: " << kills << ", staging copies left: " << leftStaged
