@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Palette.h"
 
 namespace {
@@ -41,4 +42,5 @@ InputField::InputField(const QString &placeholder, const QFont &font, QMarginsF 
             .arg(cssPadding(padding.bottom(), lineEditVerticalMargin))
             .arg(cssPadding(padding.left(), lineEditHorizontalMargin))
             .arg(Palette::ink().name()));
+    FocusRing::follow(this, 9);
 }
