@@ -165,6 +165,7 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     m_field->setFont(Fonts::monospace(13));
     m_field->setFrame(false);
     FocusRing::follow(m_field, 8);
+    m_field->setAccessibleName(QStringLiteral("API 地址"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1;"
                                           " border-radius: 8px; padding: 8px 10px; color: %2; }")
                                .arg(Palette::line().name(), Palette::ink().name()));

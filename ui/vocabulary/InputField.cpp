@@ -27,6 +27,9 @@ InputField::InputField(const QString &placeholder, const QFont &font, QMarginsF 
 {
     setFont(font);
     setPlaceholderText(placeholder);
+    // The placeholder is the field's title; a field labelled above may name
+    // itself after the label instead.
+    setAccessibleName(placeholder);
     if (secure) {
         setEchoMode(QLineEdit::Password);
         // A secret is never offered to the clipboard from here.
