@@ -1,6 +1,5 @@
 #include "ui/vocabulary/PageScroll.h"
 
-#include <QApplication>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,7 +19,7 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override
     {
-        const QWidget *focus = QApplication::focusWidget();
+        const QWidget *focus = window()->focusWidget();
         if (focus && (!focus->isEnabled() || !focus->isVisible()))
             return QWidget::focusNextPrevChild(next);
         return QScrollArea::focusNextPrevChild(next);

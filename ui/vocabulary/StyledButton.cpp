@@ -230,14 +230,11 @@ bool StyledButton::event(QEvent *event)
 bool StyledButton::focusNextPrevChild(bool next)
 {
     // Qt passes the focus down the chain when a focused button is disabled
-    // (刷新 while loading, 应用 while applying) or hidden, and a scroll view
-    // would follow it there. The focus waits on the button's parent instead:
-    // the page stays, and Tab goes on from the same place.
-    QWidget *parent = parentWidget();
-    if (hasFocus() && (!isEnabled() || isHidden()) && parent && parent->isEnabled() &&
-        parent->isVisible()) {
-        parent->setFocus(Qt::OtherFocusReason);
+    // (刷新 while loading, 应用 while applying), and a scroll view would
+    // follow it there. The focus stays on the button instead: the page does
+    // not move, the keys it ignores while disabled reach the views around it,
+    // and Tab goes on from the same place.
+    if (!isEnabled() && window()->focusWidget() == this)
         return true;
-    }
     return QAbstractButton::focusNextPrevChild(next);
 }

@@ -203,7 +203,7 @@ TEST_F(LoginCardTest, LinksOpenTheSitePages)
 // The main button is the card's default action: with both fields filled,
 // Return submits from every place the focus can be in the card, the links
 // included (Return does not open them); after 登录 is pressed by Return the
-// focus stays in the card, so the next Return submits again.
+// focus stays on it while it is disabled, so the next Return submits again.
 TEST_F(LoginCardTest, ReturnSubmitsFromAnywhereInTheCard)
 {
     const QStringList places{QStringLiteral("emailField"), QStringLiteral("passwordField"),
@@ -229,9 +229,7 @@ TEST_F(LoginCardTest, ReturnSubmitsFromAnywhereInTheCard)
         if (place == QStringLiteral("loginButton")) {
             QWidget *now = QApplication::focusWidget();
             ASSERT_NE(now, nullptr);
-            EXPECT_TRUE(card->isAncestorOf(now));
-            EXPECT_EQ(qobject_cast<QAbstractButton *>(now), nullptr)
-                << now->objectName().toStdString();
+            EXPECT_EQ(now->objectName(), QStringLiteral("loginButton"));
             QTest::keyClick(now, Qt::Key_Return);
             ASSERT_TRUE(finished());
             EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), ++sent);

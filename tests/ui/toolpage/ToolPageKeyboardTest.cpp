@@ -74,6 +74,18 @@ TEST_F(ToolPageKeyboardTest, TabFollowsThePage)
         // From the first control back to the paste link, and up the page.
         EXPECT_EQ(tabWalk(static_cast<int>(back.size()) + 1, true),
                   QStringList{QStringLiteral("pasteLink")} + back);
+        if (c.loggedIn) {
+            // Space on the toggle lists the other keys; the focus stays on
+            // it, and Tab reads on into the cards it showed.
+            auto *toggle = child<QWidget>(&page, QStringLiteral("otherKeysToggle"));
+            toggle->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(toggle, Qt::Key_Space);
+            ASSERT_TRUE(page.showsAllKeys());
+            QApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("otherKeysToggle"));
+            EXPECT_EQ(tabWalk(3), names({"copyButton", "applyButton", "pasteLink"}));
+        }
         model.logout();
     }
 }
@@ -115,6 +127,9 @@ TEST_F(ToolPageKeyboardTest, RefreshAndApplyKeepThePlace)
         EXPECT_TRUE(waitUntil([&] { return !model.loadingKeys(); }));
         QApplication::processEvents();
         EXPECT_EQ(bar->value(), place);
+        // The focus stayed on 刷新: Tab goes on to the first key card.
+        EXPECT_EQ(QApplication::focusWidget(), refresh);
+        EXPECT_EQ(tabWalk(1), QStringList{QStringLiteral("copyButton")});
     }
 
     // 应用 of a card in the middle of the view.

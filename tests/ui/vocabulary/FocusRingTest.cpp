@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const testing::TestParamInfo<RingCase> &param) { return std::string(param.param.name); });
 
-// A focused button that is disabled (or hidden) keeps the page where it is:
-// the focus waits on its parent, and the next Tab goes on from there. A
-// field that is disabled passes the focus on without scrolling either.
+// A focused button that is disabled keeps the page where it is: the focus
+// stays on it, and the next Tab goes on from there. A button that is hidden
+// and a field that is disabled pass the focus on without scrolling either.
 TEST(KeyboardFocusTest, DisablingTheFocusedControlKeepsThePage)
 {
     auto *content = new QWidget;
@@ -175,7 +175,7 @@ TEST(KeyboardFocusTest, DisablingTheFocusedControlKeepsThePage)
     controlAt(first)->setEnabled(false);
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 300);
-    EXPECT_EQ(QApplication::focusWidget(), rows[first]);
+    EXPECT_EQ(QApplication::focusWidget(), controlAt(first));
     const QStringList next = tabWalk(1);
     EXPECT_EQ(next.value(0), QStringLiteral("control%1").arg(first + 1));
 
@@ -184,7 +184,7 @@ TEST(KeyboardFocusTest, DisablingTheFocusedControlKeepsThePage)
     controlAt(first + 1)->hide();
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 300);
-    EXPECT_EQ(QApplication::focusWidget(), rows[first + 1]);
+    EXPECT_NE(QApplication::focusWidget(), controlAt(first + 1));
 
     const int field = first + (first % 3 == 0 ? 2 : 1);
     ASSERT_EQ(field % 3, 2);
