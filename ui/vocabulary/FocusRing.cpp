@@ -1,5 +1,7 @@
 #include "ui/vocabulary/FocusRing.h"
 
+#include <algorithm>
+
 #include <QCommonStyle>
 #include <QPainter>
 #include <QPainterPath>
@@ -98,9 +100,15 @@ void FocusRing::paintEvent(QPaintEvent *)
     const auto inset = control->property(insetProperty).value<QMargins>();
     const QRectF shape =
         QRectF(QRect(QPoint(margin, margin), control->size())).marginsRemoved(inset);
-    const qreal out = gap + width / 2;
+    const qreal round = radius < 0 ? shape.height() / 2 : radius;
+    // Where the view around cuts the control's surroundings (a row as wide
+    // as its list), the ring lies just inside the control's outline instead.
+    const QRectF reach =
+        shape.adjusted(-gap - width, -gap - width, gap + width, gap + width).translated(pos());
+    const bool roomOutside = parentWidget() && QRectF(parentWidget()->rect()).contains(reach);
+    const qreal out = roomOutside ? gap + width / 2 : -(1 + width / 2);
     const QRectF ring = shape.adjusted(-out, -out, out, out);
-    const qreal corner = (radius < 0 ? shape.height() / 2 : radius) + out;
+    const qreal corner = std::max<qreal>(0, round + out);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

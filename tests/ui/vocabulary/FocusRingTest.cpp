@@ -229,3 +229,32 @@ TEST(KeyboardFocusTest, TabFollowsTheReadingOrder)
     EXPECT_EQ(tabWalk(4, true), (QStringList{QStringLiteral("inList"), QStringLiteral("right"),
                                              QStringLiteral("left"), QStringLiteral("top")}));
 }
+
+// A control with no room around it (a row as wide as its list) gets the ring
+// just inside its outline, where the view does not cut it.
+TEST(KeyboardFocusTest, RingInsideWhereThereIsNoRoom)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    StyledButton *first = button(SecondaryButton(), QStringLiteral("一"), QStringLiteral("first"));
+    StyledButton *row = button(SecondaryButton(), QStringLiteral("二"), QStringLiteral("row"));
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    first->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(first);
+    column->addWidget(row);
+    column->addStretch(1);
+    PageScroll page(content, false);
+    page.resize(300, 200);
+    ASSERT_TRUE(activate(&page));
+    first->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(tabWalk(1), QStringList{QStringLiteral("row")});
+    ASSERT_EQ(FocusRing::shownAround(), row);
+    QApplication::processEvents();
+    const QImage image = page.grab().toImage();
+    const QPoint inside = row->mapTo(&page, QPoint(2, row->height() / 2));
+    EXPECT_TRUE(brandish(image.pixelColor(inside)))
+        << image.pixelColor(inside).name().toStdString();
+    const QPoint middle = row->mapTo(&page, QPoint(8, row->height() / 2));
+    EXPECT_EQ(image.pixelColor(middle), QColor(Qt::white));
+}
