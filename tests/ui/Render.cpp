@@ -19,18 +19,11 @@ void settle(QWidget *widget)
     }
 }
 
-QImage renderWidget(QWidget *widget, const QString &name, QSize size)
-{
-    settle(widget);
-    if (size.width() <= 0)
-        size.setWidth(widget->sizeHint().width());
-    if (size.height() <= 0)
-        size.setHeight(widget->hasHeightForWidth() ? widget->heightForWidth(size.width())
-                                                   : widget->sizeHint().height());
-    widget->resize(size);
-    settle(widget);
+namespace {
 
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+QImage renderAtTwice(QWidget *widget, const QString &name)
+{
+    QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(Palette::pageBG());
     QPainter painter(&image);
@@ -41,6 +34,26 @@ QImage renderWidget(QWidget *widget, const QString &name, QSize size)
     QDir().mkpath(folder);
     image.save(folder + u'/' + name + QStringLiteral(".png"));
     return image;
+}
+
+} // namespace
+
+QImage renderAsShown(QWidget *widget, const QString &name)
+{
+    return renderAtTwice(widget, name);
+}
+
+QImage renderWidget(QWidget *widget, const QString &name, QSize size)
+{
+    settle(widget);
+    if (size.width() <= 0)
+        size.setWidth(widget->sizeHint().width());
+    if (size.height() <= 0)
+        size.setHeight(widget->hasHeightForWidth() ? widget->heightForWidth(size.width())
+                                                   : widget->sizeHint().height());
+    widget->resize(size);
+    settle(widget);
+    return renderAtTwice(widget, name);
 }
 
 QColor pixelAt(const QImage &image, QPointF point)

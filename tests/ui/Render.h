@@ -13,6 +13,10 @@ class QWidget;
 // for a person to look at.
 QImage renderWidget(QWidget *widget, const QString &name, QSize size = {});
 
+// Renders the widget as it is now, without laying it out again (a focus ring
+// and the like stay), at device pixel ratio 2, and saves it as <name>.png.
+QImage renderAsShown(QWidget *widget, const QString &name);
+
 // The colour of the rendered pixel at a point given in device-independent
 // pixels.
 QColor pixelAt(const QImage &image, QPointF point);

@@ -54,6 +54,7 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
     m_nameField =
         new InputField(QStringLiteral("比如：我的 Claude"), Fonts::body(), QMarginsF(8, 6, 8, 6));
     m_nameField->setObjectName(QStringLiteral("nameField"));
+    m_nameField->setAccessibleName(QStringLiteral("名称"));
     name->addWidget(m_nameField);
     column->addLayout(name);
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -19,6 +20,7 @@ GroupRow::GroupRow(const QJsonObject &group, QWidget *parent)
 {
     setObjectName(QStringLiteral("groupRow_%1").arg(m_id));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FocusRing::follow(this, 8);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     m_mark = new SymbolLabel(QStringLiteral("circle"), 13, Palette::muted());
@@ -26,7 +28,10 @@ GroupRow::GroupRow(const QJsonObject &group, QWidget *parent)
     // A long name gives way; the rate stays whole at the row's end.
     name->setElideMode(Qt::ElideRight);
     name->setObjectName(QStringLiteral("groupName"));
-    auto *rate = new TextLabel(QString::asprintf("%g", rateOf(group)) + u'x', 12, Palette::muted());
+    const QString rateText = QString::asprintf("%g", rateOf(group)) + u'x';
+    auto *rate = new TextLabel(rateText, 12, Palette::muted());
+    // The row has no text of its own: it is read as the group and its rate.
+    setAccessibleName(m_name + u' ' + rateText);
     rate->setObjectName(QStringLiteral("groupRate"));
     row->addWidget(m_mark);
     row->addWidget(name);

@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "account/model/AppModel.h"
@@ -130,6 +132,21 @@ LoginCard::LoginCard(AppModel &model, QWidget *parent)
     }
     connect(m_mainButton, &QAbstractButton::clicked, this, &LoginCard::submit);
     refresh();
+}
+
+void LoginCard::keyPressEvent(QKeyEvent *event)
+{
+    // The main button is the default action: Return pressed anywhere in the
+    // card that nothing inside used (on 登录, on a link, on the card itself)
+    // submits while the button is enabled. The fields submit on their own.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_mainButton->isEnabled() && !qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        submit();
 }
 
 void LoginCard::refresh()

@@ -32,6 +32,9 @@ public:
     bool inCodeStep() const { return m_tempToken.has_value(); }
     std::optional<QString> error() const { return m_error; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QCoro::Task<> runFirstStep(QString email, QString password);
     QCoro::Task<> runCodeStep(QString tempToken, QString code, QString email);

@@ -15,6 +15,7 @@
 #include "engine/platform/Desktop.h"
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/MenuLook.h"
 #include "ui/vocabulary/Palette.h"
@@ -97,6 +98,9 @@ void AccountFooter::rebuild()
 
     auto *actions = new QToolButton(m_content);
     actions->setObjectName(QStringLiteral("accountMenuButton"));
+    // The label is a symbol: assistive tools read what it is for.
+    actions->setAccessibleName(QStringLiteral("账户操作"));
+    FocusRing::follow(actions, 6);
     actions->setFixedWidth(22);
     actions->setAutoRaise(true);
     actions->setText(Symbols::text(QStringLiteral("ellipsis")));

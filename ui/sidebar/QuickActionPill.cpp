@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -28,6 +29,7 @@ QuickActionPill::QuickActionPill(QWidget *parent)
     setFont(Fonts::system(10.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::follow(this, -1);
 }
 
 QSize QuickActionPill::sizeHint() const

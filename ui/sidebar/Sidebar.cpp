@@ -72,6 +72,8 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
     // The rows scroll only when the window is too short to hold them all.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidebarRows"));
+    // Tab goes through the rows, not the view around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -7,6 +7,7 @@
 #include "ui/sidebar/QuickActionPill.h"
 #include "ui/vocabulary/BadgeLabel.h"
 #include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -38,6 +39,7 @@ SidebarRow::SidebarRow(const QString &title, const QString &symbol, QWidget *par
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    FocusRing::follow(this, 9, QMargins(outerX, outerY, outerX, outerY));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(outerX + padX, outerY + padY, outerX + padX, outerY + padY);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/ViewText.h"
@@ -36,6 +37,7 @@ AddressChip::AddressChip(const QString &title, const QString &address, const QSt
     setToolTip(note);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    FocusRing::follow(this, 8);
 }
 
 void AddressChip::setSelected(bool selected)

@@ -18,6 +18,7 @@
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/ElidedLabel.h"
 #include "ui/vocabulary/FlowRow.h"
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PlainLinkButton.h"
@@ -168,6 +169,8 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     m_field->setPlaceholderText(QStringLiteral("https://…"));
     m_field->setFont(Fonts::monospace(13));
     m_field->setFrame(false);
+    FocusRing::follow(m_field, 8);
+    m_field->setAccessibleName(QStringLiteral("API 地址"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1;"
                                           " border-radius: 8px; padding: 8px 10px; color: %2; }")
                                .arg(Palette::line().name(), Palette::ink().name()));

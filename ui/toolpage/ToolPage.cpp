@@ -193,6 +193,10 @@ void ToolPage::rebuildKeys()
         return;
     m_keysBuiltFrom = state;
 
+    // The toggle is made anew with the cards; one pressed from the keyboard
+    // keeps the focus, so Tab goes on into the cards it showed.
+    const QWidget *oldToggle = m_keys->findChild<QWidget *>(QStringLiteral("otherKeysToggle"));
+    const bool toggleHadFocus = oldToggle && oldToggle->hasFocus();
     clearWidgets(m_keys);
     QLayout *body = m_keys->layout();
     if (!loggedIn) {
@@ -226,6 +230,8 @@ void ToolPage::rebuildKeys()
         rebuildKeys();
     });
     body->addWidget(toggle);
+    if (toggleHadFocus)
+        toggle->setFocus(Qt::OtherFocusReason);
     if (m_showAllKeys)
         for (const APIKey &key : others)
             body->addWidget(new KeyCard(m_model, key, m_tool, m_keys));

@@ -241,13 +241,21 @@ void UpdateSheet::rebuildButtons()
     const QList<Control> wanted = controls(m_updater.phase());
     if (wanted.first() != Control::skip)
         layout->addStretch(1);
+    QWidget *mainAction = nullptr;
     for (Control control : wanted) {
-        layout->addWidget(makeControl(control, enabled));
+        QWidget *made = makeControl(control, enabled);
+        layout->addWidget(made);
         if (control == Control::skip)
             layout->addStretch(1);
+        if (control == Control::update || control == Control::retry || control == Control::ok)
+            mainAction = made;
     }
     m_column->addWidget(m_buttons);
     adjustSize();
+    // The sheet opens, and a new row starts, with the focus on its main
+    // action: never on the skip link, which one Space press would trigger.
+    if (mainAction && !focusWidget())
+        mainAction->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *UpdateSheet::makeControl(Control control, bool enabled)

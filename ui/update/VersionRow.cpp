@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PlainLinkButton.h"
@@ -32,6 +33,7 @@ public:
         setFont(Fonts::system(11, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        FocusRing::follow(this, -1);
     }
     QSize sizeHint() const override
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Palette.h"
 
 namespace {
@@ -26,6 +27,9 @@ InputField::InputField(const QString &placeholder, const QFont &font, QMarginsF 
 {
     setFont(font);
     setPlaceholderText(placeholder);
+    // The placeholder is the field's title; a field labelled above may name
+    // itself after the label instead.
+    setAccessibleName(placeholder);
     if (secure) {
         setEchoMode(QLineEdit::Password);
         // A secret is never offered to the clipboard from here.
@@ -41,4 +45,5 @@ InputField::InputField(const QString &placeholder, const QFont &font, QMarginsF 
             .arg(cssPadding(padding.bottom(), lineEditVerticalMargin))
             .arg(cssPadding(padding.left(), lineEditHorizontalMargin))
             .arg(Palette::ink().name()));
+    FocusRing::follow(this, 9);
 }

@@ -6,6 +6,28 @@
 
 #include "ui/vocabulary/OverlayScrollBar.h"
 
+namespace {
+
+// The scroll view of a page. It brings the control that Tab moves to into
+// view, but not a control that takes the focus because Qt passes it on from
+// one being disabled or hidden: that is no reason to move the page.
+class PageScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        const QWidget *focus = window()->focusWidget();
+        if (focus && (!focus->isEnabled() || !focus->isVisible()))
+            return QWidget::focusNextPrevChild(next);
+        return QScrollArea::focusNextPrevChild(next);
+    }
+};
+
+} // namespace
+
 PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
@@ -21,8 +43,11 @@ PageScroll::PageScroll(QWidget *content, bool snapshot, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_scrollArea = new QScrollArea(this);
+    m_scrollArea = new PageScrollArea(this);
     m_scrollArea->setObjectName(QStringLiteral("pageScrollArea"));
+    // Tab goes through the page's controls, not the view around them; the
+    // keys that scroll still reach it from whatever has the focus inside.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Spinner.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -33,11 +34,13 @@ StyledButton::StyledButton(AnyButtonStyle style, const QString &text, QWidget *p
         m_spinnerPhase = (m_spinnerPhase + 1) % 12;
         update();
     });
+    followFocusRing();
 }
 
 void StyledButton::setButtonStyle(AnyButtonStyle style)
 {
     m_style = std::move(style);
+    followFocusRing();
     updateGeometry();
     update();
 }
@@ -94,6 +97,14 @@ void StyledButton::setMinimumLabelWidth(qreal width)
     m_minimumLabelWidth = width;
     updateGeometry();
     update();
+}
+
+void StyledButton::followFocusRing()
+{
+    const ButtonLook look = currentLook();
+    const bool chrome = look.fill.isValid() || look.border.isValid();
+    // A label without chrome gets a small rounding of its own.
+    FocusRing::follow(this, !chrome ? 4 : look.capsule ? -1 : look.cornerRadius);
 }
 
 QFont StyledButton::labelFont(const ButtonLook &look) const
@@ -204,4 +215,26 @@ void StyledButton::changeEvent(QEvent *event)
         update();
     }
     QAbstractButton::changeEvent(event);
+}
+
+bool StyledButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange && text().isEmpty() &&
+        (accessibleName().isEmpty() || accessibleName() == m_toolTipName)) {
+        m_toolTipName = toolTip();
+        setAccessibleName(m_toolTipName);
+    }
+    return QAbstractButton::event(event);
+}
+
+bool StyledButton::focusNextPrevChild(bool next)
+{
+    // Qt passes the focus down the chain when a focused button is disabled
+    // (刷新 while loading, 应用 while applying), and a scroll view would
+    // follow it there. The focus stays on the button instead: the page does
+    // not move, the keys it ignores while disabled reach the views around it,
+    // and Tab goes on from the same place.
+    if (!isEnabled() && window()->focusWidget() == this)
+        return true;
+    return QAbstractButton::focusNextPrevChild(next);
 }

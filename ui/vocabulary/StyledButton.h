@@ -8,7 +8,9 @@
 // A button drawn by a button style: the label (an optional symbol or spinner
 // and the text) inside the style's padding and background. The whole padded
 // rectangle takes clicks. The look follows the pressed state and whether the
-// button or any container above it is disabled.
+// button or any container above it is disabled. Keyboard focus shows the
+// focus ring around the style's shape; a button without text is named by
+// its tooltip for assistive tools.
 class StyledButton final : public QAbstractButton
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct LabelMetrics
@@ -59,6 +63,7 @@ private:
     QFont labelFont(const ButtonLook &look) const;
     QFont symbolFont(const QFont &label) const;
     LabelMetrics measure(const ButtonLook &look) const;
+    void followFocusRing();
 
     AnyButtonStyle m_style;
     QString m_symbol;
@@ -68,5 +73,6 @@ private:
     qreal m_spacing = 6;
     qreal m_minimumLabelWidth = 0;
     int m_spinnerPhase = 0;
+    QString m_toolTipName; // the accessible name taken from the tooltip
     QTimer m_spinnerTimer;
 };

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "account/model/AppModel.h"
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -70,6 +71,8 @@ BannerView::BannerView(AppModel &model, const Banner &banner, QWidget *parent)
     row->addSpacing(8);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("bannerClose"));
+    close->setAccessibleName(QStringLiteral("关闭"));
+    FocusRing::follow(close, 6);
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setText(Symbols::text(QStringLiteral("xmark")));

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QLineEdit>
 
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/keys/GroupRow.h"
@@ -211,4 +213,29 @@ TEST_F(CreateKeySheetTest, NoGroups)
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(shown(child<QWidget>(&forTool, QStringLiteral("loadingGroups"))));
     EXPECT_FALSE(createButton()->isEnabled());
+}
+
+// The sheet opens on its name field; Tab then reads the group rows, which
+// arrive after the buttons were made, before 取消 and 创建 (passed over
+// while it is disabled). Space picks the row that has the focus.
+TEST_F(CreateKeySheetTest, TabReadsTheSheetInOrder)
+{
+    service.groups().append(group(9, QStringLiteral("Claude 备用"), QStringLiteral("anthropic")));
+    loggedInModel();
+    sheet = std::make_unique<CreateKeySheet>(model(), Tool::claudeCode);
+    ASSERT_TRUE(activate(sheet.get()));
+    ASSERT_TRUE(waitUntil([&] { return row(9) != nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), name());
+    EXPECT_EQ(tabWalk(4),
+              (QStringList{QStringLiteral("groupRow_1"), QStringLiteral("groupRow_9"),
+                           QStringLiteral("cancelButton"), QStringLiteral("nameField")}));
+    tabWalk(2);
+    ASSERT_EQ(QApplication::focusWidget(), row(9));
+    QTest::keyClick(row(9), Qt::Key_Space);
+    EXPECT_TRUE(row(9)->selected());
+    EXPECT_EQ(tabWalk(3),
+              (QStringList{QStringLiteral("cancelButton"), QStringLiteral("createButton"),
+                           QStringLiteral("nameField")}));
+    EXPECT_EQ(tabWalk(1, true), QStringList{QStringLiteral("createButton")});
 }

@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QTcpServer>
 
 #include "account/service/API.h"
 #include "engine/catalogue/Settings.h"
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/login/LoginCard.h"
 #include "ui/vocabulary/Palette.h"
@@ -196,4 +198,50 @@ TEST_F(LoginCardTest, LinksOpenTheSitePages)
     ASSERT_EQ(platform.opened().size(), 2);
     EXPECT_EQ(platform.opened()[0].toString(), SITE() + QStringLiteral("/register"));
     EXPECT_EQ(platform.opened()[1].toString(), SITE() + QStringLiteral("/forgot-password"));
+}
+
+// The main button is the card's default action: with both fields filled,
+// Return submits from every place the focus can be in the card, the links
+// included (Return does not open them); after 登录 is pressed by Return the
+// focus stays on it while it is disabled, so the next Return submits again.
+TEST_F(LoginCardTest, ReturnSubmitsFromAnywhereInTheCard)
+{
+    const QStringList places{QStringLiteral("emailField"), QStringLiteral("passwordField"),
+                             QStringLiteral("loginButton"), QStringLiteral("registerLink"),
+                             QStringLiteral("forgotPasswordLink")};
+    // A card on screen, so that it can hold the focus.
+    card = std::make_unique<LoginCard>(model());
+    email = child<QLineEdit>(card.get(), QStringLiteral("emailField"));
+    password = child<QLineEdit>(card.get(), QStringLiteral("passwordField"));
+    ASSERT_TRUE(activate(card.get()));
+    qsizetype sent = 0;
+    for (const QString &place : places) {
+        SCOPED_TRACE(place.toStdString());
+        type(email, QStringLiteral("user@example.com"));
+        type(password, QStringLiteral("wrong"));
+        auto *focus = child<QWidget>(card.get(), place);
+        focus->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(card->working());
+        ASSERT_TRUE(finished());
+        EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), ++sent);
+        if (place == QStringLiteral("loginButton")) {
+            QWidget *now = QApplication::focusWidget();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->objectName(), QStringLiteral("loginButton"));
+            QTest::keyClick(now, Qt::Key_Return);
+            ASSERT_TRUE(finished());
+            EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), ++sent);
+        }
+    }
+    EXPECT_TRUE(platform.opened().isEmpty());
+
+    // Without a password the button is disabled: Return on a link sends nothing.
+    password->clear();
+    auto *link = child<QWidget>(card.get(), QStringLiteral("registerLink"));
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Return);
+    EXPECT_FALSE(card->working());
+    EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), sent);
 }

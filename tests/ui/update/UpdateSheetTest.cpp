@@ -1,8 +1,10 @@
 #include "ui/update/UpdateSheet.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/update/VersionRow.h"
@@ -151,4 +153,31 @@ TEST_F(UpdateSheetTest, VersionRow)
     clickCentre(chip);
     EXPECT_EQ(checking.phase(), Updater::Phase::idle());
     EXPECT_TRUE(checking.showDialog());
+}
+
+// The sheet opens with the focus on its main action, never on the skip
+// link (one Space press there would skip the version); after a failed
+// update the focus is on 重试.
+TEST_F(UpdateSheetTest, OpensOnItsMainAction)
+{
+    updater.setAvailable(info());
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "failed" : "idle");
+        updater.setPhase(failed ? Updater::Phase::failed(QStringLiteral("下载失败"))
+                                : Updater::Phase::idle());
+        UpdateSheet sheet(updater);
+        ASSERT_TRUE(activate(&sheet));
+        const QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(),
+                  failed ? QStringLiteral("retryButton") : QStringLiteral("updateButton"));
+    }
+    // The phase moves on while the sheet is open: busy, then failed again.
+    updater.setPhase(Updater::Phase::idle());
+    UpdateSheet sheet(updater);
+    ASSERT_TRUE(activate(&sheet));
+    updater.setPhase(Updater::Phase::downloading(0.5));
+    updater.setPhase(Updater::Phase::failed(QStringLiteral("下载失败")));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("retryButton"));
 }

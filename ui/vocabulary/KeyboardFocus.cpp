@@ -1,0 +1,54 @@
+#include "ui/vocabulary/KeyboardFocus.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "ui/vocabulary/FocusRing.h"
+#include "ui/vocabulary/ReadingOrder.h"
+
+void KeyboardFocus::install()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new KeyboardFocus(qApp));
+}
+
+bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut &&
+        type != QEvent::MouseButtonPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return false;
+    switch (type) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            ReadingOrder::apply(widget->window());
+        break;
+    }
+    case QEvent::FocusIn:
+        if (FocusRing::follows(widget) &&
+            widget->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            FocusRing::showAround(widget);
+        else
+            FocusRing::showAround(nullptr);
+        break;
+    case QEvent::FocusOut:
+        if (FocusRing::shownAround() == widget)
+            FocusRing::showAround(nullptr);
+        break;
+    default:
+        // A click: the pointer leads now, until the next Tab.
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        FocusRing::showAround(nullptr);
+        break;
+    }
+    return false;
+}
