@@ -83,6 +83,19 @@ protected:
         awaitTask(updater->update());
     }
 
+    // Installs version 1.0 as the running application and answers the bytes
+    // of an image holding 2.0 (empty when the image could not be made).
+    QByteArray installedOneAndImageOfTwo()
+    {
+        platform.application =
+            BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
+                                      QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
+        const QString source = temp.file(QStringLiteral("src"));
+        BundleFixture::makeBundle(source, QStringLiteral("qorvex-toolbox"), QStringLiteral("2.0"));
+        return TempHome::read(
+            BundleFixture::makeImage(source, temp.file(QStringLiteral("new.dmg"))));
+    }
+
     QString imagePath(const QString &version = QStringLiteral("2.0")) const
     {
         return downloadsFolder + QStringLiteral("/qorvex-toolbox-") + version +
@@ -222,13 +235,7 @@ TEST_F(UpdaterDownloadTest, NothingAvailableDoesNothing)
 // bundle, deleted, and the new version is started as this one ends.
 TEST_F(UpdaterDownloadTest, InstallsDeletesImageAndRelaunches)
 {
-    platform.application =
-        BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
-                                  QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
-    const QString source = temp.file(QStringLiteral("src"));
-    BundleFixture::makeBundle(source, QStringLiteral("qorvex-toolbox"), QStringLiteral("2.0"));
-    const QByteArray image =
-        TempHome::read(BundleFixture::makeImage(source, temp.file(QStringLiteral("new.dmg"))));
+    const QByteArray image = installedOneAndImageOfTwo();
     ASSERT_FALSE(image.isEmpty());
 
     update({image}, image.size(), sha256(image));
@@ -395,13 +402,7 @@ TEST_F(UpdaterDownloadTest, QuitStopsAStalledDownload)
 // quit goes on without a relaunch.
 TEST_F(UpdaterDownloadTest, QuitLetsARunningInstallFinish)
 {
-    platform.application =
-        BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
-                                  QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
-    const QString source = temp.file(QStringLiteral("src"));
-    BundleFixture::makeBundle(source, QStringLiteral("qorvex-toolbox"), QStringLiteral("2.0"));
-    const QByteArray image =
-        TempHome::read(BundleFixture::makeImage(source, temp.file(QStringLiteral("new.dmg"))));
+    const QByteArray image = installedOneAndImageOfTwo();
     ASSERT_FALSE(image.isEmpty());
     int stopped = 0;
     QObject::connect(updater.get(), &Updater::phaseChanged, [&] {

@@ -6,6 +6,7 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
+#include "tests/ui/window/WindowFixture.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/keys/GroupRow.h"
 #include "ui/keys/KeyRow.h"
@@ -74,43 +75,13 @@ QStringList cutOff(const QWidget *root)
     return found;
 }
 
-// The widget's rectangle in the coordinates of `ancestor`.
-QRect placed(const QWidget *widget, const QWidget *ancestor)
-{
-    return {widget->mapTo(ancestor, QPoint(0, 0)), widget->size()};
-}
-
 } // namespace
 
 // The whole window with texts that come from outside, at the default size
 // and at the smallest size with the widest sidebar.
-class LongTextTest : public ViewTest
+class LongTextTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        QSettings().remove(QStringLiteral("sidebarWidth"));
-    }
-    void TearDown() override
-    {
-        m_root.reset();
-        QSettings().remove(QStringLiteral("sidebarWidth"));
-        ViewTest::TearDown();
-    }
-    // Before the model goes: the window holds it.
-    void closeWindow() { m_root.reset(); }
-    RootView &window(QSize size, std::optional<double> sidebar = std::nullopt)
-    {
-        m_root.reset();
-        if (sidebar)
-            QSettings().setValue(QStringLiteral("sidebarWidth"), *sidebar);
-        m_root = std::make_unique<RootView>(model(), updater);
-        m_root->setBannerAnimationMs(0);
-        m_root->resize(size);
-        settle(m_root.get());
-        return *m_root;
-    }
     void show(const Page &page)
     {
         model().setPage(page);
@@ -136,11 +107,6 @@ protected:
             EXPECT_LE(rect.right(), bounds.right()) << button->objectName().toStdString();
         }
     }
-
-    Updater updater;
-
-private:
-    std::unique_ptr<RootView> m_root;
 };
 
 // A 130-character custom address gives way in its middle: the badge,

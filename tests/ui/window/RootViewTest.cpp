@@ -6,6 +6,7 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
+#include "tests/ui/window/WindowFixture.h"
 #include "ui/sidebar/Sidebar.h"
 #include "ui/sidebar/SidebarDivider.h"
 #include "ui/toolpage/ToolPage.h"
@@ -14,29 +15,16 @@
 #include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
 
-class RootViewTest : public ViewTest
+class RootViewTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        QSettings().remove(QStringLiteral("sidebarWidth"));
-    }
     void TearDown() override
     {
-        m_root.reset();
+        closeWindow();
         WebPageFactory::setMaker({});
-        QSettings().remove(QStringLiteral("sidebarWidth"));
-        ViewTest::TearDown();
+        WindowTest::TearDown();
     }
-    RootView &root()
-    {
-        m_root = std::make_unique<RootView>(model(), updater);
-        m_root->setBannerAnimationMs(0);
-        m_root->resize(1040, 720);
-        settle(m_root.get());
-        return *m_root;
-    }
+    RootView &root() { return window({1040, 720}); }
     // Drags the divider by dx in steps, as a mouse would.
     void drag(double dx)
     {
@@ -58,11 +46,6 @@ protected:
         QCoreApplication::sendEvent(divider, &release);
     }
     int sidebarWidth() { return child<Sidebar>(m_root.get(), QStringLiteral("sidebar"))->width(); }
-
-    Updater updater;
-
-private:
-    std::unique_ptr<RootView> m_root;
 };
 
 // The divider's drag is clamped to 200...420 and every change is stored; a

@@ -4,6 +4,7 @@
 
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
+#include "tests/ui/window/WindowFixture.h"
 #include "ui/sidebar/AccountFooter.h"
 #include "ui/sidebar/Sidebar.h"
 #include "ui/sidebar/SidebarRow.h"
@@ -17,39 +18,7 @@
 // The window at its default size, measured as rendered: what the sidebar
 // holds fits without scrolling, and Chinese text does not make anything
 // taller than the same thing in Latin text.
-class WindowFitTest : public ViewTest
-{
-protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        QSettings().remove(QStringLiteral("sidebarWidth"));
-    }
-    void TearDown() override
-    {
-        m_root.reset();
-        QSettings().remove(QStringLiteral("sidebarWidth"));
-        ViewTest::TearDown();
-    }
-    RootView &window(QSize size)
-    {
-        m_root = std::make_unique<RootView>(model(), updater);
-        m_root->setBannerAnimationMs(0);
-        m_root->resize(size);
-        settle(m_root.get());
-        return *m_root;
-    }
-    // The widget's rectangle in the coordinates of `ancestor`.
-    static QRect placed(const QWidget *widget, const QWidget *ancestor)
-    {
-        return {widget->mapTo(ancestor, QPoint(0, 0)), widget->size()};
-    }
-
-    Updater updater;
-
-private:
-    std::unique_ptr<RootView> m_root;
-};
+using WindowFitTest = WindowTest;
 
 // Logged in at 1040 × 720: every sidebar row lies whole inside the visible
 // part of the list, the version row and the footer are below it inside the

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QSettings>
+
+#include "tests/ui/Render.h"
+#include "tests/ui/ViewFixture.h"
+#include "ui/window/RootView.h"
+#include "updater/Updater.h"
+
+// The whole window over a real model, with no stored sidebar width before
+// or after the test.
+class WindowTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        QSettings().remove(QStringLiteral("sidebarWidth"));
+    }
+    void TearDown() override
+    {
+        closeWindow();
+        QSettings().remove(QStringLiteral("sidebarWidth"));
+        ViewTest::TearDown();
+    }
+
+    // A new window of the size, laid out; with a stored sidebar width first
+    // when one is given.
+    RootView &window(QSize size, std::optional<double> sidebar = std::nullopt)
+    {
+        m_root.reset();
+        if (sidebar)
+            QSettings().setValue(QStringLiteral("sidebarWidth"), *sidebar);
+        m_root = std::make_unique<RootView>(model(), updater);
+        m_root->setBannerAnimationMs(0);
+        m_root->resize(size);
+        settle(m_root.get());
+        return *m_root;
+    }
+    // Before the model goes: the window holds it.
+    void closeWindow() { m_root.reset(); }
+
+    // The widget's rectangle in the coordinates of `ancestor`.
+    static QRect placed(const QWidget *widget, const QWidget *ancestor)
+    {
+        return {widget->mapTo(ancestor, QPoint(0, 0)), widget->size()};
+    }
+
+    Updater updater;
+    std::unique_ptr<RootView> m_root;
+};
