@@ -277,9 +277,6 @@ TEST_F(LongTextTest, SmallestWindowWithTheWidestSidebar)
     service.addKey(longName, 1);
     awaitTask(model().loadKeys());
     RootView &view = window({900, 620}, 420);
-    const auto sidebarWidth = [&] {
-        return child<Sidebar>(&view, QStringLiteral("sidebar"))->width();
-    };
     EXPECT_EQ(sidebarWidth(), 900 - 1 - RootView::minimumPageWidth);
     EXPECT_GE(view.currentPage()->width(), RootView::minimumPageWidth);
     EXPECT_DOUBLE_EQ(view.sidebarWidth(), 420);
@@ -335,21 +332,7 @@ TEST_F(LongTextTest, SmallestWindowWithTheWidestSidebar)
     EXPECT_EQ(sidebarWidth(), 900 - 1 - RootView::minimumPageWidth);
 
     // A drag at the smallest size stops at what fits, and that is stored.
-    auto *divider = child<SidebarDivider>(&view, QStringLiteral("sidebarDivider"));
-    const QPoint start = divider->rect().center();
-    const QPointF global = divider->mapToGlobal(QPointF(start));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), global, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(divider, &press);
-    for (int step = 1; step <= 4; ++step) {
-        const QPointF at = global + QPointF(-10.0 * step, 0);
-        QMouseEvent move(QEvent::MouseMove, divider->mapFromGlobal(at), at, Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(divider, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, divider->mapFromGlobal(global), global,
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(divider, &release);
+    drag(-40);
     EXPECT_EQ(sidebarWidth(), 900 - 1 - RootView::minimumPageWidth - 40);
     EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("sidebarWidth")).toDouble(),
                      900 - 1 - RootView::minimumPageWidth - 40);

@@ -25,27 +25,6 @@ protected:
         WindowTest::TearDown();
     }
     RootView &root() { return window({1040, 720}); }
-    // Drags the divider by dx in steps, as a mouse would.
-    void drag(double dx)
-    {
-        auto *divider = child<SidebarDivider>(m_root.get(), QStringLiteral("sidebarDivider"));
-        const QPoint start = divider->rect().center();
-        // The pointer's screen position, fixed while the divider moves under it.
-        const QPointF global = divider->mapToGlobal(QPointF(start));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), global, Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(divider, &press);
-        for (int step = 1; step <= 4; ++step) {
-            const QPointF at = global + QPointF(dx * step / 4, 0);
-            QMouseEvent move(QEvent::MouseMove, divider->mapFromGlobal(at), at, Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(divider, &move);
-        }
-        QMouseEvent release(QEvent::MouseButtonRelease, divider->mapFromGlobal(global), global,
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(divider, &release);
-    }
-    int sidebarWidth() { return child<Sidebar>(m_root.get(), QStringLiteral("sidebar"))->width(); }
 };
 
 // The divider's drag is clamped to 200...420 and every change is stored; a
