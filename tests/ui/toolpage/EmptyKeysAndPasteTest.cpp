@@ -1,6 +1,7 @@
 #include <QLineEdit>
 
 #include "engine/catalogue/Settings.h"
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/toolpage/EmptyKeysCard.h"
@@ -34,17 +35,21 @@ TEST_F(EmptyKeysCardTest, NotOfferedForKeysThatCouldNotBeRead)
     loggedInModel();
     ToolPage page(model(), Tool::codex);
     page.resize(660, 700);
-    settle(&page);
+    ASSERT_TRUE(activate(&page));
     EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("quickCreateButton")), nullptr);
     auto *unread = child<QWidget>(&page, QStringLiteral("keysUnreadCard"));
     EXPECT_TRUE(shown(unread));
+    child<QWidget>(&page, QStringLiteral("refreshKeysButton"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabWalk(2),
+              (QStringList{QStringLiteral("reloadKeysButton"), QStringLiteral("pasteLink")}));
     renderWidget(&page, QStringLiteral("tool-page-keys-unread"), QSize(660, 0));
 
     service.clearScripts();
     click(child<QAbstractButton>(unread, QStringLiteral("reloadKeysButton")));
     ASSERT_TRUE(waitUntil([&] { return model().keysLoaded() && !model().loadingKeys(); }));
     EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("keysUnreadCard")), nullptr);
-    EXPECT_TRUE(shown(child<QWidget>(&page, QStringLiteral("quickCreateButton"))));
+    EXPECT_TRUE(waitUntil(
+        [&] { return shown(page.findChild<QWidget *>(QStringLiteral("quickCreateButton"))); }));
 }
 
 // Two groups fit the tool: the one-step creation asks for a choice, the
