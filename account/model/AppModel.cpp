@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -27,7 +28,11 @@ AppModel::AppModel(const QString &home, QObject *parent)
     registerHosts();
     refreshLocal();
     // Runs on its own; construction does not wait for the service.
-    loadSettings();
+    [](QPointer<AppModel> self) -> QCoro::Task<> {
+        co_await self->loadSettings();
+        if (self)
+            Q_EMIT self->settingsLoaded();
+    }(QPointer<AppModel>(this));
 }
 
 AppModel::~AppModel()
@@ -96,13 +101,30 @@ QCoro::Task<> AppModel::deliverCliProbe(QFuture<QHash<Tool, bool>> probe)
 
 QCoro::Task<> AppModel::loadSettings()
 {
-    QPointer<AppModel> self(this);
-    co_await loadSiteEndpoints();
-    if (!self)
+    if (m_siteEndpointsLoaded && m_defaultKeySpecsLoaded)
         co_return;
-    co_await loadDefaultKeySpecs();
-    if (self)
-        Q_EMIT settingsLoaded();
+    // A call while a load runs asks for one more round after it: the
+    // network may have come back after that load's request failed.
+    m_settingsAgain = m_loadingSettings;
+    if (m_loadingSettings)
+        co_return;
+    m_loadingSettings = true;
+    QPointer<AppModel> self(this);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_loadingSettings = false;
+    });
+    do {
+        m_settingsAgain = false;
+        if (!m_siteEndpointsLoaded)
+            co_await loadSiteEndpoints();
+        if (!self)
+            co_return;
+        if (!m_defaultKeySpecsLoaded)
+            co_await loadDefaultKeySpecs();
+        if (!self)
+            co_return;
+    } while (m_settingsAgain && !(m_siteEndpointsLoaded && m_defaultKeySpecsLoaded));
 }
 
 QCoro::Task<> AppModel::loadSiteEndpoints()
@@ -115,7 +137,11 @@ QCoro::Task<> AppModel::loadSiteEndpoints()
         // The built-in site and no endpoints stay; nothing to tell the user.
         co_return;
     }
-    if (!self || !reply.isObject())
+    if (!self)
+        co_return;
+    // The service answered: a reply of another shape would not change on asking again.
+    m_siteEndpointsLoaded = true;
+    if (!reply.isObject())
         co_return;
     const QJsonObject settings = reply.toObject();
 
@@ -154,7 +180,10 @@ QCoro::Task<> AppModel::loadDefaultKeySpecs()
     } catch (...) {
         co_return;
     }
-    if (!self || !reply.isObject())
+    if (!self)
+        co_return;
+    m_defaultKeySpecsLoaded = true;
+    if (!reply.isObject())
         co_return;
 
     QList<DefaultKeySpec> specs;

@@ -110,6 +110,10 @@ public:
 
     const std::optional<QJsonObject> &userJSON() const { return m_userJSON; }
     bool loadingKeys() const { return m_loadingKeys; }
+    // Whether a key load has succeeded for this login. Until then an empty
+    // `keys` means unknown, not an account without keys.
+    bool keysLoaded() const { return m_keysLoaded; }
+    void setKeysLoaded(bool loaded);
     const QSet<QString> &busy() const { return m_busy; }
 
     const std::optional<Banner> &banner() const { return m_banner; }
@@ -142,6 +146,11 @@ public:
     void refreshLocal();
     QCoro::Task<> loadSiteEndpoints();
     QCoro::Task<> loadDefaultKeySpecs();
+    // Loads those of the two settings that have not arrived yet, one after
+    // the other: at start-up, then at every key load (refresh, login) and
+    // activation of the window until each has once succeeded. Returns at
+    // once while such a load runs.
+    QCoro::Task<> loadSettings();
     void show(Banner::Kind kind, const QString &text);
     bool loggedIn() const { return m_session.has_value(); }
     QString base(Tool tool) const;
@@ -152,7 +161,8 @@ public:
 
     // --- keys, groups and key creation -------------------------------------------
     QCoro::Task<> loadKeys();
-    QCoro::Task<> loadGroups();
+    // Nothing when the groups were read, else why not (the sheet shows it).
+    QCoro::Task<std::optional<QString>> loadGroups();
     QJsonArray groups(std::optional<Tool> tool) const;
     QCoro::Task<QuickCreate> quickCreateKey(Tool tool);
     QCoro::Task<bool> createKey(QString name, qint64 groupID);
@@ -198,6 +208,7 @@ Q_SIGNALS:
     void balanceChanged();
     void userJSONChanged();
     void loadingKeysChanged();
+    void keysLoadedChanged();
     void busyChanged();
     void bannerChanged();
     void statusesChanged();
@@ -236,13 +247,14 @@ private:
     void registerHosts();
     void startCliProbe();
     QCoro::Task<> deliverCliProbe(QFuture<QHash<Tool, bool>> probe);
-    QCoro::Task<> loadSettings();
     void removeBusy(const QString &marker);
     QCoro::Task<> startInTerminal(Tool tool, QString name);
     // An authenticated request: refreshes the login once on a 401 and repeats.
     QCoro::Task<QJsonValue> authed(QString path, QString method = QStringLiteral("GET"),
                                    std::optional<QJsonObject> body = std::nullopt);
     void finishLogin(const QJsonObject &reply, const QString &typedEmail);
+    // Whether `keys` holds a key of that name and group whose id is not known.
+    bool hasNewKey(const QSet<qint64> &knownIDs, const QString &name, qint64 groupID) const;
 
     std::unique_ptr<Writer> m_writer;
     std::optional<Session> m_session;
@@ -251,6 +263,7 @@ private:
     std::optional<double> m_balance;
     std::optional<QJsonObject> m_userJSON;
     bool m_loadingKeys = false;
+    bool m_keysLoaded = false;
     QSet<QString> m_busy;
     std::optional<Banner> m_banner;
     QHash<Tool, ToolStatus> m_statuses;
@@ -264,6 +277,11 @@ private:
     bool m_autoSetupRunning = false;
     QHash<Tool, bool> m_snapshotInstalled;
     QHash<Tool, bool> m_cliInstalled;
+    // Which settings loads have succeeded once, and whether one runs.
+    bool m_siteEndpointsLoaded = false;
+    bool m_defaultKeySpecsLoaded = false;
+    bool m_loadingSettings = false;
+    bool m_settingsAgain = false;
 
     std::function<void()> m_clearWebLogin;
     Timings m_timings;

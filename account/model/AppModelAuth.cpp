@@ -51,8 +51,13 @@ QCoro::Task<QJsonValue> AppModel::authed(QString path, QString method,
     try {
         reply = co_await API::call(QStringLiteral("/auth/refresh"), QStringLiteral("POST"),
                                    std::move(refreshBody));
+    } catch (const APIError &error) {
+        // Only the service's own no ends the login below. Without an answer
+        // the refresh token may well be valid: the login stays, and the
+        // request fails as the network or the gateway made it fail.
+        if (!error.isRefusal())
+            throw;
     } catch (...) {
-        // Any failure of the refresh, a 401 included, ends the login below.
     }
     if (!self)
         throw APIError::unauthorized();
@@ -89,5 +94,6 @@ void AppModel::logout()
     if (m_clearWebLogin)
         m_clearWebLogin();
     setKeys({});
+    setKeysLoaded(false);
     setBalance(std::nullopt);
 }

@@ -50,6 +50,14 @@ void AppModel::setLoadingKeys(bool loading)
     Q_EMIT loadingKeysChanged();
 }
 
+void AppModel::setKeysLoaded(bool loaded)
+{
+    if (m_keysLoaded == loaded)
+        return;
+    m_keysLoaded = loaded;
+    Q_EMIT keysLoadedChanged();
+}
+
 void AppModel::setBusy(QSet<QString> busy)
 {
     if (m_busy == busy)

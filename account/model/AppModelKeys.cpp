@@ -1,5 +1,6 @@
 #include "account/model/AppModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QPointer>
@@ -16,6 +17,8 @@
 
 QCoro::Task<> AppModel::loadKeys()
 {
+    // Settings that never arrived (a start without network) come along.
+    loadSettings();
     if (!m_session)
         co_return;
     QPointer<AppModel> self(this);
@@ -46,6 +49,7 @@ QCoro::Task<> AppModel::loadKeys()
             keys.append(std::move(*key));
     }
     setKeys(std::move(keys));
+    setKeysLoaded(true);
 
     QJsonValue user;
     try {
@@ -60,21 +64,21 @@ QCoro::Task<> AppModel::loadKeys()
     setUserJSON(account);
 }
 
-QCoro::Task<> AppModel::loadGroups()
+QCoro::Task<std::optional<QString>> AppModel::loadGroups()
 {
     QPointer<AppModel> self(this);
     QJsonValue reply;
     try {
         reply = co_await authed(QStringLiteral("/groups/available"));
-    } catch (const APIError &) {
-        co_return; // the groups of the last good answer stay
+    } catch (const APIError &error) {
+        co_return error.errorDescription(); // the groups of the last good answer stay
     }
-    if (!self || !reply.isArray())
-        co_return;
     const QJsonArray groups = reply.toArray();
-    if (JsonEntries::of(groups).size() != groups.size())
-        co_return;
-    setGroups(groups);
+    if (!reply.isArray() || JsonEntries::of(groups).size() != groups.size())
+        co_return QStringLiteral("服务器返回的分组无法识别");
+    if (self)
+        setGroups(groups);
+    co_return std::nullopt;
 }
 
 QJsonArray AppModel::groups(std::optional<Tool> tool) const
@@ -94,22 +98,41 @@ QJsonArray AppModel::groups(std::optional<Tool> tool) const
 QCoro::Task<bool> AppModel::createKey(QString name, qint64 groupID)
 {
     QPointer<AppModel> self(this);
+    // The keys known before, to tell a key this request made from older ones.
+    std::optional<QSet<qint64>> knownIDs;
+    if (m_keysLoaded) {
+        knownIDs.emplace();
+        for (const APIKey &key : std::as_const(m_keys))
+            knownIDs->insert(key.id);
+    }
     // Built before the await: g++ 12 cannot keep braced temporaries across one.
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("group_id"), groupID}};
+    std::optional<QString> failure;
     try {
         co_await authed(QStringLiteral("/keys"), QStringLiteral("POST"), body);
     } catch (const APIError &error) {
-        if (self)
-            self->show(Banner::Kind::error,
-                       QStringLiteral("创建失败：") + error.errorDescription());
-        co_return false;
+        failure = QStringLiteral("创建失败：") + error.errorDescription();
     }
     if (!self)
-        co_return true;
+        co_return !failure;
     co_await loadKeys();
-    if (self)
-        self->show(Banner::Kind::ok, QStringLiteral("密钥「") + name + QStringLiteral("」已创建"));
+    if (!self)
+        co_return !failure;
+    // A lost reply may hide a key the service did make: when the list now
+    // holds a new key of that name and group, the creation is done.
+    if (failure && !(knownIDs && m_keysLoaded && hasNewKey(*knownIDs, name, groupID))) {
+        show(Banner::Kind::error, *failure);
+        co_return false;
+    }
+    show(Banner::Kind::ok, QStringLiteral("密钥「") + name + QStringLiteral("」已创建"));
     co_return true;
+}
+
+bool AppModel::hasNewKey(const QSet<qint64> &knownIDs, const QString &name, qint64 groupID) const
+{
+    return std::any_of(m_keys.cbegin(), m_keys.cend(), [&](const APIKey &key) {
+        return !knownIDs.contains(key.id) && key.name == name && key.groupID == groupID;
+    });
 }
 
 QCoro::Task<AppModel::QuickCreate> AppModel::quickCreateKey(Tool tool)

@@ -68,18 +68,29 @@ QCoro::Task<> AppModel::autoSetupIfNeeded(bool force)
 
     qint64 created = 0;
     if (m_keys.isEmpty()) {
+        // Keys that could not be read are unknown, not none: asking for the
+        // default keys then could give an account with keys a second set.
+        if (!m_keysLoaded)
+            co_return;
+        bool answered = true;
         try {
             const QJsonValue reply = co_await authed(QStringLiteral("/keys/defaults"),
                                                      QStringLiteral("POST"), QJsonObject());
             created =
                 ReplyValues::integer(reply.toObject().value(QStringLiteral("created"))).value_or(0);
         } catch (const APIError &) {
-            created = 0; // a failed request created nothing
+            answered = false;
         }
         if (!self)
             co_return;
         co_await loadKeys();
-        if (!self || (created <= 0 && !force))
+        if (!self)
+            co_return;
+        // The reply may be lost after the service made the keys: the account
+        // had none, so the keys it holds now are the ones it made.
+        if (!answered && m_keysLoaded)
+            created = m_keys.size();
+        if (created <= 0 && !force)
             co_return;
     } else if (!force) {
         co_return;

@@ -15,6 +15,7 @@
 #include "account/service/APIError.h"
 #include "account/service/BoundedReply.h"
 #include "account/service/Network.h"
+#include "account/service/OneShotBody.h"
 #include "account/service/TranslateMessage.h"
 #include "engine/catalogue/Settings.h"
 
@@ -87,10 +88,14 @@ int statusOf(const QNetworkReply &reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-APIError httpError(int status)
+// A reply that is not the service's envelope counts as its answer only with a
+// 4xx status: a 5xx or 200 page comes from a gateway or a captive portal as
+// often as from the service.
+APIError httpError(int status, bool envelope = false)
 {
+    const bool refusal = envelope ? status < 500 : (status >= 400 && status < 500);
     return APIError::server(
-        translateMessage(QStringLiteral("服务器返回 HTTP ") + QString::number(status)));
+        translateMessage(QStringLiteral("服务器返回 HTTP ") + QString::number(status)), refusal);
 }
 
 // "code" counts as success when it is a number (booleans as 0 and 1) whose
@@ -131,7 +136,7 @@ QCoro::Task<QJsonValue> call(QString path, QString method, std::optional<QJsonOb
 {
     const QUrl url(site() + QStringLiteral("/api/v1") + path, QUrl::StrictMode);
     if (!url.isValid())
-        throw APIError::server(QStringLiteral("地址错误"));
+        throw APIError::server(QStringLiteral("地址错误"), false);
 
     QNetworkRequest request = baseRequest(url);
     request.setRawHeader("Content-Type", "application/json");
@@ -141,11 +146,22 @@ QCoro::Task<QJsonValue> call(QString path, QString method, std::optional<QJsonOb
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     const QByteArray verb = method.toUtf8();
-    ReplyPtr reply(body ? network().sendCustomRequest(
-                              request, verb, QJsonDocument(*body).toJson(QJsonDocument::Compact))
-                        : network().sendCustomRequest(request, verb));
+    ReplyPtr reply;
+    if (body) {
+        // Never sent twice by Qt: a request with a body may make something.
+        auto *bytes = new OneShotBody(QJsonDocument(*body).toJson(QJsonDocument::Compact));
+        request.setHeader(QNetworkRequest::ContentLengthHeader, bytes->size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply.reset(network().sendCustomRequest(request, verb, bytes));
+        bytes->setParent(reply.get());
+    } else {
+        reply.reset(network().sendCustomRequest(request, verb));
+    }
     const QByteArray bytes = co_await boundedBody(*reply);
 
+    // Qt's own text for this says nothing ("Unknown error").
+    if (reply->error() == QNetworkReply::ContentReSendError)
+        throw APIError::network(QStringLiteral("连接在回复前断开"));
     if (transportFailed(*reply))
         throw APIError::network(reply->errorString());
     const int status = statusOf(*reply);
@@ -165,8 +181,8 @@ QCoro::Task<QJsonValue> call(QString path, QString method, std::optional<QJsonOb
     }
     const QJsonValue message = envelope.value(QStringLiteral("message"));
     if (message.isString())
-        throw APIError::server(translateMessage(message.toString()));
-    throw httpError(status);
+        throw APIError::server(translateMessage(message.toString()), status < 500);
+    throw httpError(status, true);
 }
 
 QCoro::Task<ModelsReply> models(QString key)

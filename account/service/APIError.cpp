@@ -15,25 +15,26 @@ QString describe(APIError::Kind kind, const QString &message)
 }
 } // namespace
 
-APIError::APIError(Kind kind, const QString &message)
+APIError::APIError(Kind kind, const QString &message, bool refusal)
     : std::runtime_error(describe(kind, message).toStdString())
     , m_kind(kind)
     , m_message(message)
+    , m_refusal(refusal)
 {}
 
-APIError APIError::server(const QString &message)
+APIError APIError::server(const QString &message, bool refusal)
 {
-    return {Kind::server, message};
+    return {Kind::server, message, refusal};
 }
 
 APIError APIError::network(const QString &transportMessage)
 {
-    return {Kind::network, transportMessage};
+    return {Kind::network, transportMessage, false};
 }
 
 APIError APIError::unauthorized()
 {
-    return {Kind::unauthorized, QString()};
+    return {Kind::unauthorized, QString(), true};
 }
 
 QString APIError::errorDescription() const

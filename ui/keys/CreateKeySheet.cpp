@@ -68,6 +68,21 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
     loading->addStretch(1);
     groups->addWidget(m_loadingRow);
 
+    // In place of the spinner when the groups could not be read.
+    m_groupError = new QWidget;
+    m_groupError->setObjectName(QStringLiteral("groupLoadError"));
+    auto *failed = new QHBoxLayout(m_groupError);
+    failed->setContentsMargins(0, 0, 0, 0);
+    failed->setSpacing(10);
+    m_groupErrorText = new TextLabel({}, 13, Palette::danger());
+    m_groupErrorText->setObjectName(QStringLiteral("groupLoadErrorText"));
+    m_groupErrorText->setWrapping(true);
+    failed->addWidget(m_groupErrorText, 1);
+    auto *retry = new StyledButton(SecondaryButton(true), QStringLiteral("重试"));
+    retry->setObjectName(QStringLiteral("retryGroupsButton"));
+    failed->addWidget(retry, 0, Qt::AlignTop);
+    groups->addWidget(m_groupError);
+
     m_groupList = new QWidget;
     m_groupList->setObjectName(QStringLiteral("groupList"));
     m_groupColumn = new QVBoxLayout(m_groupList);
@@ -102,6 +117,7 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
 
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_createButton, &QAbstractButton::clicked, this, &CreateKeySheet::create);
+    connect(retry, &QAbstractButton::clicked, this, [this] { runLoadGroups(); });
     connect(m_nameField, &QLineEdit::textChanged, this, &CreateKeySheet::refresh);
     connect(&model, &AppModel::groupsChanged, this, &CreateKeySheet::rebuildGroups);
     rebuildGroups();
@@ -189,20 +205,35 @@ QCoro::Task<> CreateKeySheet::runCreate(QString name, qint64 groupID)
 
 QCoro::Task<> CreateKeySheet::runLoadGroups()
 {
+    QPointer<CreateKeySheet> self(this);
     QPointer<AppModel> model = m_model;
-    if (!model)
+    if (!model || m_loadingGroups)
         co_return;
+    m_loadingGroups = true;
+    m_groupLoadError.reset();
+    refresh();
+    std::optional<QString> failure;
     try {
-        co_await model->loadGroups();
+        failure = co_await model->loadGroups();
     } catch (...) {
-        // A failed group load is silent; the model keeps the groups it had.
+        failure = QString();
     }
+    if (!self)
+        co_return;
+    // The model keeps the groups it had; the error shows only while none are known.
+    m_loadingGroups = false;
+    m_groupLoadError = std::move(failure);
+    refresh();
 }
 
 void CreateKeySheet::refresh()
 {
     const bool loaded = m_model && !m_model->groups().isEmpty();
-    m_loadingRow->setVisible(!loaded);
+    const bool failed = !loaded && m_groupLoadError.has_value();
+    m_loadingRow->setVisible(!loaded && !failed);
+    m_groupError->setVisible(failed);
+    if (failed)
+        m_groupErrorText->setText(QStringLiteral("读取分组失败：") + *m_groupLoadError);
     m_groupScroll->setVisible(loaded);
     for (GroupRow *row : std::as_const(m_groupRows))
         row->setSelected(m_groupID && *m_groupID == row->groupID());

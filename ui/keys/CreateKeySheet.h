@@ -50,6 +50,11 @@ private:
 
     InputField *m_nameField = nullptr;
     QWidget *m_loadingRow = nullptr;
+    QWidget *m_groupError = nullptr;
+    TextLabel *m_groupErrorText = nullptr;
+    bool m_loadingGroups = false;
+    // Why the last group load failed; cleared when another starts.
+    std::optional<QString> m_groupLoadError;
     QWidget *m_groupScroll = nullptr;
     QWidget *m_groupList = nullptr;
     QVBoxLayout *m_groupColumn = nullptr;

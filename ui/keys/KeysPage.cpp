@@ -7,6 +7,7 @@
 #include "engine/catalogue/Format.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/keys/KeyRow.h"
+#include "ui/keys/KeysUnreadCard.h"
 #include "ui/login/LoginCard.h"
 #include "ui/vocabulary/Card.h"
 #include "ui/vocabulary/PageHeader.h"
@@ -56,6 +57,8 @@ KeysPage::KeysPage(AppModel &model, QWidget *parent)
     m_emptyCard = card(emptyContent);
     m_emptyCard->setObjectName(QStringLiteral("emptyKeysCard"));
     m_column->addWidget(m_emptyCard);
+    m_unreadCard = new KeysUnreadCard(model);
+    m_column->addWidget(m_unreadCard);
     m_column->addStretch(1);
 
     auto *page = new QVBoxLayout(this);
@@ -78,6 +81,7 @@ KeysPage::KeysPage(AppModel &model, QWidget *parent)
     connect(&model, &AppModel::balanceChanged, this, &KeysPage::refreshHeader);
     connect(&model, &AppModel::keysChanged, this, &KeysPage::rebuildRows);
     connect(&model, &AppModel::loadingKeysChanged, this, &KeysPage::refreshBody);
+    connect(&model, &AppModel::keysLoadedChanged, this, &KeysPage::refreshBody);
     refreshHeader();
     rebuildRows();
 }
@@ -142,7 +146,11 @@ void KeysPage::refreshBody()
         m_loginCard->deleteLater();
         m_loginCard = nullptr;
     }
-    m_emptyCard->setVisible(loggedIn && m_model->keys().isEmpty() && !m_model->loadingKeys());
+    // Keys that could not be read are unknown: never the empty account's card.
+    const bool unread = KeysUnreadCard::wanted(*m_model);
+    m_unreadCard->setVisible(unread);
+    m_emptyCard->setVisible(loggedIn && m_model->keys().isEmpty() && !m_model->loadingKeys() &&
+                            !unread);
     for (KeyRow *row : std::as_const(m_rows))
         row->setVisible(loggedIn);
 }

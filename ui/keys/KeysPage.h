@@ -42,5 +42,6 @@ private:
     QVBoxLayout *m_column = nullptr;
     QPointer<LoginCard> m_loginCard;
     QWidget *m_emptyCard = nullptr;
+    QWidget *m_unreadCard = nullptr;
     QHash<qint64, KeyRow *> m_rows;
 };

@@ -10,6 +10,7 @@
 
 #include "account/model/AppModel.h"
 #include "ui/keys/CreateKeySheet.h"
+#include "ui/keys/KeysUnreadCard.h"
 #include "ui/login/LoginCard.h"
 #include "ui/toolpage/BaseCard.h"
 #include "ui/toolpage/EmptyKeysCard.h"
@@ -146,6 +147,7 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     connect(&m_model, &AppModel::sessionChanged, this, &ToolPage::rebuildKeys);
     connect(&m_model, &AppModel::keysChanged, this, &ToolPage::rebuildKeys);
     connect(&m_model, &AppModel::loadingKeysChanged, this, &ToolPage::rebuildKeys);
+    connect(&m_model, &AppModel::keysLoadedChanged, this, &ToolPage::rebuildKeys);
     connect(&m_model, &AppModel::pastedKeysChanged, this, &ToolPage::rebuildPasted);
     updateEnvWarning();
     rebuildKeys();
@@ -186,6 +188,7 @@ void ToolPage::rebuildKeys()
     KeyBodyState state;
     state.loggedIn = loggedIn;
     state.loadingRow = loggedIn && m_model.loadingKeys() && m_model.keys().isEmpty();
+    state.unread = KeysUnreadCard::wanted(m_model);
     if (loggedIn && !state.loadingRow)
         state.keys = m_model.keys();
     state.showAll = m_showAllKeys;
@@ -205,6 +208,11 @@ void ToolPage::rebuildKeys()
     }
     if (state.loadingRow) {
         body->addWidget(loadingRow(m_keys));
+        return;
+    }
+    // Keys that could not be read are unknown: no offer to create one.
+    if (state.unread) {
+        body->addWidget(new KeysUnreadCard(m_model, m_keys));
         return;
     }
     QList<APIKey> fitting;

@@ -56,6 +56,7 @@ private:
     {
         bool loggedIn = false;
         bool loadingRow = false;
+        bool unread = false;
         QList<APIKey> keys;
         bool showAll = false;
         friend bool operator==(const KeyBodyState &, const KeyBodyState &) = default;

@@ -77,8 +77,11 @@ RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
     connect(&m_updater, &Updater::showDialogChanged, this, &RootView::showSheet);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
+                if (state == Qt::ApplicationActive) {
                     m_model.refreshLocal();
+                    // Settings that never arrived (a start without network).
+                    m_model.loadSettings();
+                }
             });
 
     showPage();

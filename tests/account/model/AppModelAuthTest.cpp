@@ -99,12 +99,20 @@ TEST_F(AuthTest, RefreshRoads)
                       Reply::success(QJsonObject{{QStringLiteral("access_token"), 5}}), 1);
          },
          false, expired, 1, 1, true, ""},
+        // No answer about the login: it stays, the request fails as the
+        // gateway or the network made it fail.
         {"refresh answered by a broken gateway",
          [](StandInService &s) {
              s.expireAccessTokens();
              s.script("POST", refreshPath, Reply::raw(502, "bad gateway"), 1);
          },
-         false, expired, 1, 1, true, ""},
+         false, QStringLiteral("服务器返回 HTTP 502"), 1, 1, false, "old"},
+        {"refresh met a reset",
+         [](StandInService &s) {
+             s.expireAccessTokens();
+             s.script("POST", refreshPath, Reply::reset());
+         },
+         false, QStringLiteral("网络连接失败：连接在回复前断开"), 1, 1, false, "old"},
         {"repeated request refused again: no second refresh, no logout",
          [](StandInService &s) {
              s.script("GET", mePath, Reply::failure(401, 401, QStringLiteral("Unauthorized")), 2);
@@ -150,7 +158,7 @@ TEST_F(AuthTest, RefreshRoads)
             else
                 EXPECT_TRUE(!kept.isEmpty() && kept != before.refreshToken);
             EXPECT_EQ(m.session()->email, before.email);
-            EXPECT_EQ(m.session()->accessToken != before.accessToken, c.refreshRequests > 0);
+            EXPECT_EQ(m.session()->accessToken != before.accessToken, c.meRequests == 2);
         }
     }
 }

@@ -449,4 +449,49 @@ TEST_F(AppModelKeysTest, CreateKey)
     EXPECT_EQ(model->keys().size(), 1);
 }
 
+struct LostCreationCase
+{
+    const char *name;
+    bool serviceMadeIt;
+    bool keysKnownBefore;
+    bool created;
+};
+
+// The reply to a creation is lost: the list is read again, and a new key of
+// that name and group there means the creation is done. A key of that name
+// the account had before, or a list not read before, proves nothing.
+TEST_F(AppModelKeysTest, CreationWhoseReplyIsLost)
+{
+    const std::vector<LostCreationCase> cases{
+        {"made, reply lost", true, true, true},
+        {"not made", false, true, false},
+        {"made, but the keys were never read before", true, false, false},
+    };
+    for (const LostCreationCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.keys().clear();
+        service.clearScripts();
+        makeModel();
+        logIn();
+        service.addKey(QStringLiteral("work"), 2);
+        if (c.keysKnownBefore)
+            awaitTask(model->loadKeys());
+        if (c.serviceMadeIt)
+            service.dropReplies("POST", keysPath);
+        else
+            service.script("POST", keysPath, Reply::reset());
+        service.clearRequests();
+
+        EXPECT_EQ(awaitTask(model->createKey(QStringLiteral("work"), 2)), c.created);
+        // Made once: the request is never sent again after its work was done.
+        EXPECT_EQ(service.keys().size(), c.serviceMadeIt ? 2 : 1);
+        EXPECT_EQ(postsTo(service, keysPath).size(), 1);
+        EXPECT_TRUE(model->keysLoaded());
+        EXPECT_EQ(model->keys().size(), service.keys().size());
+        EXPECT_EQ(bannerText(), c.created
+                                    ? QStringLiteral("密钥「work」已创建")
+                                    : QStringLiteral("创建失败：网络连接失败：连接在回复前断开"));
+    }
+}
+
 } // namespace

@@ -21,6 +21,10 @@ const QString defaultsPath = QStringLiteral("/api/v1/keys/defaults");
 const QString keysPath = QStringLiteral("/api/v1/keys");
 const QString closing =
     QStringLiteral(" 还没装的软件，左侧点进去下载或一键安装，装好打开就能直接用。");
+const QString newAccountSummary =
+    QStringLiteral("已为你创建 8 个默认密钥。已为你自动配好 8 个软件：Claude Code、Claude 桌面版、"
+                   "Codex、Gemini CLI、Grok Build、DeepSeek Harness、Qwen Code、MiniMax Code。") +
+    closing;
 
 QJsonObject specs(std::initializer_list<std::pair<int, const char *>> list)
 {
@@ -37,7 +41,15 @@ protected:
     void SetUp() override
     {
         StandInModelTest::SetUp();
+        logInNew();
+    }
+
+    // Logged in, with the key load the window does first behind it: it
+    // found no keys.
+    void logInNew()
+    {
         logIn();
+        model->setKeysLoaded(true);
     }
 
     // Which tools the setup left connected.
@@ -55,7 +67,7 @@ protected:
     void reloadSpecs()
     {
         makeModel();
-        logIn();
+        logInNew();
     }
 };
 
@@ -82,16 +94,40 @@ TEST_F(AppModelSetupTest, NewAccountIsSetUp)
     EXPECT_EQ(model->keys().size(), 8);
     EXPECT_EQ(connectedTools().size(), 8);
     EXPECT_EQ(model->banner()->kind, Banner::Kind::ok);
-    EXPECT_EQ(bannerText(),
-              QStringLiteral("已为你创建 8 个默认密钥。已为你自动配好 8 个软件：Claude Code、"
-                             "Claude 桌面版、Codex、Gemini CLI、Grok Build、DeepSeek Harness、"
-                             "Qwen Code、MiniMax Code。") +
-                  closing);
+    EXPECT_EQ(bannerText(), newAccountSummary);
     // Two tools of one group share its first key; the record names it.
     const APIKey claude = model->keys().first();
     EXPECT_EQ(model->statuses().value(Tool::claudeCode).key, claude.key);
     EXPECT_EQ(model->statuses().value(Tool::claudeDesktop).keyID, claude.id);
     EXPECT_EQ(model->statuses().value(Tool::codex).configuredBase, model->adminBase());
+    EXPECT_FALSE(model->autoSetupRunning());
+}
+
+// The service made the default keys but its reply was lost: the keys it
+// holds now are the ones it made, and the setup goes on with them.
+TEST_F(AppModelSetupTest, DefaultKeysWhoseReplyIsLost)
+{
+    service.dropReplies("POST", defaultsPath);
+    awaitTask(model->autoSetupIfNeeded());
+    EXPECT_EQ(service.requestsTo(defaultsPath).size(), 1);
+    EXPECT_EQ(service.keys().size(), 8);
+    EXPECT_EQ(connectedTools().size(), 8);
+    EXPECT_EQ(bannerText(), newAccountSummary);
+}
+
+// Keys that could not be read are not none: no default keys are asked for.
+TEST_F(AppModelSetupTest, UnreadKeysAreNotNone)
+{
+    service.seedKeys();
+    makeModel();
+    logIn();
+    service.script("GET", keysPath, Reply::reset());
+    awaitTask(model->loadKeys());
+    ASSERT_FALSE(model->keysLoaded());
+    service.clearRequests();
+    awaitTask(model->autoSetupIfNeeded());
+    EXPECT_TRUE(service.requestsTo(defaultsPath).isEmpty());
+    EXPECT_TRUE(connectedTools().isEmpty());
     EXPECT_FALSE(model->autoSetupRunning());
 }
 

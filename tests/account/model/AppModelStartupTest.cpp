@@ -83,6 +83,38 @@ TEST_F(StartupTest, UnreachableServiceChangesNothing)
     EXPECT_FALSE(m.banner().has_value());
 }
 
+// Started while the service cannot be reached, then it comes back: the first
+// key load (a refresh) brings the settings as the start-up would have, hosts
+// and all; once they have arrived they are not asked for again.
+TEST_F(StartupTest, SettingsArriveWithTheFirstRefreshAfterAnOfflineStart)
+{
+    const auto [access, refresh] = service.issueTokens();
+    SessionStore::save(Session{access, refresh, service.account().email});
+    service.seedKeys();
+    const quint16 port = service.port();
+    service.stop();
+
+    AppModel &m = makeModel();
+    awaitTask(m.loadKeys());
+    EXPECT_FALSE(m.keysLoaded());
+    EXPECT_TRUE(m.defaultKeySpecs().isEmpty());
+    EXPECT_EQ(m.adminBase(), SITE());
+
+    ASSERT_TRUE(service.start(port));
+    awaitTask(m.loadKeys());
+    EXPECT_TRUE(m.keysLoaded());
+    ASSERT_TRUE(waitUntil([&] { return !m.defaultKeySpecs().isEmpty(); }));
+    EXPECT_EQ(m.adminBase(), normalizeBase(service.url()));
+    ASSERT_FALSE(m.adminEndpoints().isEmpty());
+    EXPECT_TRUE(m.writer().ourHosts().contains(*hostOf(m.adminEndpoints().last().url)));
+
+    service.clearRequests();
+    awaitTask(m.loadKeys());
+    spin(100ms);
+    EXPECT_TRUE(service.requestsTo(QStringLiteral("/api/v1/settings/public")).isEmpty());
+    EXPECT_TRUE(service.requestsTo(QStringLiteral("/api/v1/settings/toolbox")).isEmpty());
+}
+
 // The public settings: the API address is taken normalised or not at all;
 // endpoints are taken one by one.
 TEST_F(StartupTest, PublicSettingsReplies)

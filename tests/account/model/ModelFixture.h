@@ -183,9 +183,10 @@ protected:
         m_model->setTimings(fastTimings());
         if (waitForSettings) {
             bool loaded = false;
-            QObject::connect(m_model.get(), &AppModel::settingsLoaded,
-                             [&loaded] { loaded = true; });
+            const QMetaObject::Connection connection = QObject::connect(
+                m_model.get(), &AppModel::settingsLoaded, [&loaded] { loaded = true; });
             EXPECT_TRUE(waitUntil([&] { return loaded; }));
+            QObject::disconnect(connection);
         }
         return *m_model;
     }

@@ -121,6 +121,53 @@ TEST_F(APITest, EnvelopeRules)
     }
 }
 
+struct RefusalCase
+{
+    const char *name;
+    Reply reply;
+    bool refusal;
+};
+
+// Only the service's own no is a refusal; a failure that got no answer from
+// it (a reset, a gateway's or a portal's page, the service in trouble) is not.
+TEST_F(APITest, RefusalOrNoAnswer)
+{
+    const std::vector<RefusalCase> cases{
+        {"401 envelope", Reply::failure(401, 401, QStringLiteral("Invalid refresh token")), true},
+        {"400 page", Reply::raw(400, "<html>bad</html>"), true},
+        {"failure envelope with 200", Reply::failure(200, 7, QStringLiteral("no")), true},
+        {"failure envelope with 500", Reply::failure(500, 500, QStringLiteral("busy")), false},
+        {"502 gateway page", Reply::raw(502, "<html>Bad Gateway</html>"), false},
+        {"portal page with 200", Reply::raw(200, "<html>log in to the Wi-Fi</html>"), false},
+        {"reset", Reply::reset(), false},
+    };
+    for (const RefusalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearScripts();
+        service.script("POST", QStringLiteral("/api/v1/probe"), c.reply);
+        const Outcome got =
+            outcomeOf(API::call(QStringLiteral("/probe"), QStringLiteral("POST"), QJsonObject()));
+        ASSERT_TRUE(std::holds_alternative<APIError>(got));
+        EXPECT_EQ(std::get<APIError>(got).isRefusal(), c.refusal);
+    }
+    EXPECT_FALSE(APIError::network(QStringLiteral("x")).isRefusal());
+    EXPECT_TRUE(APIError::unauthorized().isRefusal());
+}
+
+// A request with a body goes out once, even when a kept-alive connection
+// closes before any byte of its reply (Qt would send it again): the service
+// may have done its work.
+TEST_F(APITest, BodyIsNeverSentTwice)
+{
+    service.script("GET", QStringLiteral("/api/v1/me"), Reply::success(1));
+    ASSERT_EQ(outcomeOf(API::call(QStringLiteral("/me"))), Outcome(QJsonValue(1)));
+    service.script("POST", QStringLiteral("/api/v1/keys"), Reply::reset());
+    const Outcome post = outcomeOf(API::call(QStringLiteral("/keys"), QStringLiteral("POST"),
+                                             QJsonObject{{QStringLiteral("name"), 1}}));
+    EXPECT_EQ(post, Outcome(APIError::network(QStringLiteral("连接在回复前断开"))));
+    EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/keys")).size(), 1);
+}
+
 // The three texts users see.
 TEST(APIErrorText, Descriptions)
 {

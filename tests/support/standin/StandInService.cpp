@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -139,6 +140,13 @@ StandInService::Reply StandInService::Reply::tooManyRequests()
     return failure(429, 429, QStringLiteral("Too many requests, please try again later"));
 }
 
+StandInService::Reply StandInService::Reply::reset()
+{
+    Reply none;
+    none.closesConnection = true;
+    return none;
+}
+
 StandInService::Reply StandInService::Reply::after(std::chrono::milliseconds wait) const
 {
     Reply delayed = *this;
@@ -168,11 +176,24 @@ bool StandInService::start(quint16 port)
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     if (m_port == 0)
         return false;
+    if (!m_publicSettings.isEmpty())
+        return true; // back after stop(): the settings stay as they were
     m_publicSettings = {
         {QStringLiteral("site_name"), QStringLiteral("qorvex")},
         {QStringLiteral("api_base_url"), url()},
         {QStringLiteral("custom_endpoints"), StandInDemoData::customEndpoints(url())}};
     return true;
+}
+
+void StandInService::stop()
+{
+    const QList<QTcpServer *> servers = m_server->servers();
+    for (QTcpServer *server : servers)
+        server->close();
+    // Kept-alive connections would still answer.
+    const QList<QTcpSocket *> sockets = m_server->findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets)
+        socket->abort();
 }
 
 QString StandInService::url() const
@@ -189,6 +210,12 @@ void StandInService::script(const QByteArray &method, const QString &path, const
 void StandInService::clearScripts()
 {
     m_scripts.clear();
+    m_drops.clear();
+}
+
+void StandInService::dropReplies(const QByteArray &method, const QString &path, int times)
+{
+    m_drops.append({method, path, Reply::reset(), times});
 }
 
 QList<StandInService::Request> StandInService::requestsTo(const QString &path) const
@@ -208,11 +235,25 @@ void StandInService::handle(const QHttpServerRequest &incoming, QHttpServerRespo
                     url.path() + (url.hasQuery() ? u'?' + url.query() : QString()),
                     incoming.headers(), incoming.body()};
     m_requests.append(request);
-    send(std::move(responder), route(request));
+    Reply reply = route(request);
+    const QString path = pathOnly(request.path);
+    for (auto it = m_drops.begin(); it != m_drops.end(); ++it) {
+        if (it->method != request.method || it->path != path)
+            continue;
+        reply = it->reply;
+        if (it->remaining > 0 && --it->remaining == 0)
+            m_drops.erase(it);
+        break;
+    }
+    send(std::move(responder), reply);
 }
 
 void StandInService::send(QHttpServerResponder &&responder, const Reply &reply)
 {
+    if (reply.closesConnection) {
+        responder.socket()->abort();
+        return;
+    }
     auto write = [reply](QHttpServerResponder &out) {
         out.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
         out.writeHeader("Content-Type", reply.contentType);

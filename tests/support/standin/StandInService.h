@@ -62,6 +62,7 @@ public:
         QByteArray contentType = "application/json";
         Headers headers;
         std::chrono::milliseconds delay{0};
+        bool closesConnection = false; // nothing is written: the connection is reset
 
         // {"code":0,"data":data,"message":"ok"}
         static Reply success(const QJsonValue &data, int status = 200);
@@ -73,6 +74,10 @@ public:
                          const QByteArray &contentType = "text/html; charset=utf-8");
         // The service's rate limit: HTTP 429 with its message.
         static Reply tooManyRequests();
+        // No reply at all: the connection is reset, as a dying proxy or a
+        // broken network does. Qt sends a request without a body again on a
+        // connection closed before any reply byte: script more than one.
+        static Reply reset();
         Reply after(std::chrono::milliseconds wait) const;
     };
 
@@ -91,7 +96,11 @@ public:
     Q_DISABLE_COPY_MOVE(StandInService)
 
     // Listens on 127.0.0.1; port 0 picks a free one. False when it cannot.
+    // After stop(), start(port()) makes it reachable again at its address.
     bool start(quint16 port = 0);
+    // Unreachable: listens no more and resets the open connections; the
+    // account and the scripts stay.
+    void stop();
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>": the site address to point the client at.
     QString url() const;
@@ -101,6 +110,10 @@ public:
     // get the reply; a negative count keeps it until clearScripts().
     void script(const QByteArray &method, const QString &path, const Reply &reply, int times = -1);
     void clearScripts();
+    // The next `times` requests with this method and path are handled as
+    // usual, work included, but their reply is lost: the connection is
+    // reset instead.
+    void dropReplies(const QByteArray &method, const QString &path, int times = 1);
 
     // --- what arrived -----------------------------------------------------
     const QList<Request> &requests() const { return m_requests; }
@@ -174,6 +187,7 @@ private:
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
     QList<Script> m_scripts;
+    QList<Script> m_drops;
     QList<Request> m_requests;
 
     Account m_account;

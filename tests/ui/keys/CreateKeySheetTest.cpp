@@ -185,30 +185,41 @@ TEST_F(CreateKeySheetTest, FailedCreateKeepsTheSheet)
     EXPECT_EQ(model().banner()->kind, Banner::Kind::error);
 }
 
-// No groups ever loaded: the loading line stays and nothing can be
-// created; groups loaded but none fits the tool: an empty list without the
-// loading line.
+// Groups that could not be read: their error in place of the loading line,
+// nothing can be created, and 重试 lists them once the service answers;
+// groups loaded but none fits the tool: an empty list without the loading
+// line.
 TEST_F(CreateKeySheetTest, NoGroups)
 {
     loggedInModel();
     service.script("GET", QStringLiteral("/api/v1/groups/available"),
-                   StandInService::Reply::failure(500, 500, QStringLiteral("down")));
+                   StandInService::Reply::failure(500, 500, QStringLiteral("down"))
+                       .after(std::chrono::milliseconds(100)));
     sheet = std::make_unique<CreateKeySheet>(model(), std::nullopt);
     sheet->show();
-    ASSERT_TRUE(waitUntil(
-        [&] { return !service.requestsTo(QStringLiteral("/api/v1/groups/available")).isEmpty(); }));
-    spin(std::chrono::milliseconds(50));
     EXPECT_TRUE(shown(child<QWidget>(sheet.get(), QStringLiteral("loadingGroups"))));
-    EXPECT_FALSE(createButton()->isEnabled());
     renderWidget(sheet.get(), QStringLiteral("create-key-sheet-loading"), QSize(440, 0));
+    auto *failed = child<QWidget>(sheet.get(), QStringLiteral("groupLoadError"));
+    ASSERT_TRUE(waitUntil([&] { return shown(failed); }));
+    EXPECT_FALSE(shown(child<QWidget>(sheet.get(), QStringLiteral("loadingGroups"))));
+    EXPECT_EQ(child<QLabel>(failed, QStringLiteral("groupLoadErrorText"))->text(),
+              QStringLiteral("读取分组失败：down"));
+    EXPECT_FALSE(createButton()->isEnabled());
+    renderWidget(sheet.get(), QStringLiteral("create-key-sheet-group-error"), QSize(440, 0));
 
     service.clearScripts();
+    click(child<QAbstractButton>(failed, QStringLiteral("retryGroupsButton")));
+    ASSERT_TRUE(waitUntil([&] { return !rows().isEmpty(); }));
+    EXPECT_FALSE(shown(failed));
+    sheet.reset();
+
     QJsonArray withoutMiniMax;
     for (const QJsonValue &value : service.groups())
         if (value.toObject().value(QStringLiteral("platform")).toString() !=
             QStringLiteral("minimax"))
             withoutMiniMax.append(value);
     service.groups() = withoutMiniMax;
+    loggedInModel();
     CreateKeySheet &forTool = open(Tool::minimaxCode);
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(shown(child<QWidget>(&forTool, QStringLiteral("loadingGroups"))));

@@ -117,6 +117,27 @@ TEST_F(KeysPageTest, EmptyCardOnlyAfterTheLoad)
     EXPECT_TRUE(keys.creating());
 }
 
+// Keys that could not be read: never the empty account's card, but the
+// unread card, whose 刷新 lists the keys once the service answers.
+TEST_F(KeysPageTest, KeysThatCouldNotBeRead)
+{
+    service.seedKeys();
+    service.script("GET", QStringLiteral("/api/v1/keys"), StandInService::Reply::reset());
+    AppModel &model = loggedInModel();
+    ASSERT_FALSE(model.keysLoaded());
+    KeysPage &keys = show(model);
+    EXPECT_FALSE(shown(child<QWidget>(&keys, QStringLiteral("emptyKeysCard"))));
+    auto *unread = child<QWidget>(&keys, QStringLiteral("keysUnreadCard"));
+    EXPECT_TRUE(shown(unread));
+    renderWidget(&keys, QStringLiteral("keys-page-unread"), QSize(640, 620));
+
+    service.clearScripts();
+    click(child<QAbstractButton>(unread, QStringLiteral("reloadKeysButton")));
+    ASSERT_TRUE(waitUntil([&] { return visibleRows().size() == service.keys().size(); }));
+    EXPECT_FALSE(shown(unread));
+    EXPECT_FALSE(shown(child<QWidget>(&keys, QStringLiteral("emptyKeysCard"))));
+}
+
 // Many keys: one row each in the model's order; chips for the tools a key
 // fits, the chip of a tool that uses the key marked; a chip opens its tool.
 TEST_F(KeysPageTest, RowsChipsAndCopy)

@@ -1,10 +1,12 @@
 #include <QLineEdit>
 
 #include "engine/catalogue/Settings.h"
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/toolpage/EmptyKeysCard.h"
 #include "ui/toolpage/PasteKeyRow.h"
+#include "ui/toolpage/ToolPage.h"
 #include "ui/vocabulary/StyledButton.h"
 
 namespace {
@@ -23,6 +25,32 @@ QJsonObject group(int id, const QString &name, const QString &platform)
 }
 
 } // namespace
+
+// Keys that could not be read: the tool page offers no key creation, only
+// the unread card with 刷新; once read, an account without a fitting key gets
+// the empty-keys card.
+TEST_F(EmptyKeysCardTest, NotOfferedForKeysThatCouldNotBeRead)
+{
+    service.script("GET", QStringLiteral("/api/v1/keys"), StandInService::Reply::reset());
+    loggedInModel();
+    ToolPage page(model(), Tool::codex);
+    page.resize(660, 700);
+    ASSERT_TRUE(activate(&page));
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("quickCreateButton")), nullptr);
+    auto *unread = child<QWidget>(&page, QStringLiteral("keysUnreadCard"));
+    EXPECT_TRUE(shown(unread));
+    child<QWidget>(&page, QStringLiteral("refreshKeysButton"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabWalk(2),
+              (QStringList{QStringLiteral("reloadKeysButton"), QStringLiteral("pasteLink")}));
+    renderWidget(&page, QStringLiteral("tool-page-keys-unread"), QSize(660, 0));
+
+    service.clearScripts();
+    click(child<QAbstractButton>(unread, QStringLiteral("reloadKeysButton")));
+    ASSERT_TRUE(waitUntil([&] { return model().keysLoaded() && !model().loadingKeys(); }));
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("keysUnreadCard")), nullptr);
+    EXPECT_TRUE(waitUntil(
+        [&] { return shown(page.findChild<QWidget *>(QStringLiteral("quickCreateButton"))); }));
+}
 
 // Two groups fit the tool: the one-step creation asks for a choice, the
 // button is back to "去创建密钥" and the sheet opens for the tool;
