@@ -231,8 +231,9 @@ QList<ShellScanner::LineStart> ShellScanner::lineStarts() const
                 inWord = true;
                 word = QStringLiteral("$()");
             } else if (c == u')') {
+                // A subshell's end; at the top, a case pattern's.
                 endWord();
-                if (stack.size() > 1)
+                if (top == Context::code && stack.size() > 1)
                     pop();
                 afterWord = false;
             } else if (c == u';' || c == u'&' || c == u'|') {

@@ -175,7 +175,7 @@ TEST(ShellFixEffectTest, FixedFilesDoWhatTheOriginalsDid)
         const QString name = QString::fromLatin1(c.name);
         const QString file = home.write(name, c.text);
         const QByteArray before = effects(name, home.path(), file);
-        ASSERT_EQ(syntaxCheck(name, home.path(), file), "\nexit 0");
+        EXPECT_EQ(syntaxCheck(name, home.path(), file), "\nexit 0");
         Writer writer(home.path());
 
         EXPECT_EQ(writer.commentOutShellEnv(), c.count);
@@ -191,8 +191,9 @@ TEST(ShellFixEffectTest, FixedFilesDoWhatTheOriginalsDid)
         const QStringList backups =
             QDir(home.path())
                 .entryList({name + QStringLiteral(".bak.*")}, QDir::Files | QDir::Hidden);
-        ASSERT_EQ(backups.size(), 1);
-        EXPECT_EQ(TempHome::read(home.file(backups[0])), c.text);
+        EXPECT_EQ(backups.size(), 1);
+        for (const QString &backup : backups)
+            EXPECT_EQ(TempHome::read(home.file(backup)), c.text);
     }
 }
 
