@@ -300,15 +300,26 @@ void AppModel::installOrDownload(Tool tool)
 
 void AppModel::fixShellEnv()
 {
-    int changed = 0;
+    Writer::ShellFix fix;
     try {
-        changed = m_writer->commentOutShellEnv();
+        fix = m_writer->fixShellEnv();
     } catch (const std::exception &error) {
         show(Banner::Kind::error, QStringLiteral("修改失败：") + errorText(error));
         return;
     }
     refreshLocal();
-    show(Banner::Kind::ok,
-         QStringLiteral("已注释掉 ") + QString::number(changed) +
-             QStringLiteral(" 行环境变量（原文件已备份）。请关掉终端窗口重新打开。"));
+    // Backups exist only where a file was changed; a file left as it was is
+    // named, since its lines stay in the list for the user to edit.
+    QString text =
+        QStringLiteral("已注释掉 ") + QString::number(fix.count) +
+        (fix.count > 0 ? QStringLiteral(" 行环境变量（原文件已备份）。请关掉终端窗口重新打开。")
+                       : QStringLiteral(" 行环境变量。"));
+    if (!fix.unchanged.isEmpty()) {
+        QStringList names;
+        for (const QString &file : std::as_const(fix.unchanged))
+            names.append(QStringLiteral("~/") + QFileInfo(file).fileName());
+        text += names.join(QStringLiteral("、")) +
+                QStringLiteral(" 没有改动：这里没法安全地自动注释，请手动注释掉列出的行。");
+    }
+    show(fix.unchanged.isEmpty() ? Banner::Kind::ok : Banner::Kind::error, text);
 }

@@ -1,5 +1,7 @@
 #include "engine/writer/ShellEnvFix.h"
 
+#include <utility>
+
 #include <QSet>
 #include <QStringList>
 
@@ -14,7 +16,9 @@ struct Piece
     qsizetype splitCol = -1; // on that line, only the text before this column
     qsizetype nextLine = -1; // a line that now holds the commands after the export
     QString nextText;        // ... and its new text, scanned on from there
-    QString inserted;        // a line put right after the piece, when not empty
+    QString standIn;         // the command put in the export's place, if any
+    bool noOp = false;       // a ":" goes in front of the marker instead
+    bool joinsRest = false;  // the stand-in ends in an operator the rest completes
 };
 
 // The lines up to last, each whole.
@@ -38,6 +42,56 @@ QString lineEnd(const QString &line)
     return line.endsWith(u'\r') ? QStringLiteral("\r") : QString();
 }
 
+QString textBetween(const QStringList &lines, Pos from, Pos to)
+{
+    if (from.line == to.line)
+        return lines[from.line].mid(from.col, to.col - from.col);
+    QString text = lines[from.line].mid(from.col);
+    for (qsizetype k = from.line + 1; k < to.line; ++k)
+        text += u'\n' + lines[k];
+    return text + u'\n' + lines[to.line].left(to.col);
+}
+
+// The export with what else it sets: every word after "export" but the
+// matched assignments, as "export ..."; empty when nothing else is set.
+std::optional<QString> otherExports(const ShellScanner &scanner, const QStringList &lines,
+                                    qsizetype first, Pos end)
+{
+    static const QRegularExpression matched(
+        QStringLiteral(R"(^ANTHROPIC_(BASE_URL|AUTH_TOKEN|API_KEY|MODEL)(=|$))"));
+    static const QRegularExpression redirection(QStringLiteral(R"(^([0-9]*[<>]|&>))"));
+    QStringList kept;
+    bool setsSomething = false;
+    Pos p = scanner.skipGap({first, 0}, false);
+    bool command = true; // the word "export" itself
+    // After a matched name standing alone: its "=" or "=value" written apart,
+    // and after a lone "=" the value.
+    int ownWords = 0;
+    while ((p = scanner.skipGap(p, false)) < end) {
+        const auto wordEnd = scanner.wordEnd(p);
+        if (!wordEnd || *wordEnd == p)
+            return std::nullopt;
+        const QString word = textBetween(lines, p, *wordEnd);
+        p = *wordEnd;
+        if (std::exchange(command, false))
+            continue;
+        if (ownWords > 0 && (ownWords == 1 || word.startsWith(u'='))) {
+            ownWords = word == u"=" ? 1 : 0;
+            continue;
+        }
+        ownWords = 0;
+        if (const auto match = matched.match(word); match.hasMatch()) {
+            ownWords = match.captured(2).isEmpty() ? 2 : 0;
+            continue;
+        }
+        kept.append(word);
+        setsSomething = setsSomething || !redirection.match(word).hasMatch();
+    }
+    if (!setsSomething)
+        return QString();
+    return QStringLiteral("export ") + kept.join(u' ');
+}
+
 // Commands that begin a compound command: after "||" they are kept
 // running behind a ":" instead of being read through.
 bool isSimpleCommandAt(const ShellScanner &scanner, Pos p)
@@ -59,48 +113,61 @@ bool isSimpleCommandAt(const ShellScanner &scanner, Pos p)
 }
 
 // The piece ends at end; what follows from there (after blanks) stays in
-// effect, behind prefix when it only ran through an operator.
-Piece pieceTo(const ShellScanner &scanner, const QStringList &lines, qsizetype first, Pos end,
-              const QString &prefix)
+// effect on a line of its own.
+Piece pieceTo(const ShellScanner &scanner, const QStringList &lines, qsizetype first, Pos end)
 {
     const Pos rest = scanner.skipGap(end, false);
     Piece piece;
     if (scanner.atLineBreak(rest)) {
         piece.last = rest.line;
-        if (!prefix.isEmpty())
-            piece.inserted =
-                indentation(lines[first]) + prefix.trimmed() + lineEnd(lines[rest.line]);
-        return piece;
-    }
-    if (rest.line == end.line) {
+    } else if (rest.line == end.line) {
         piece.last = end.line;
         piece.splitCol = end.col;
         piece.nextLine = end.line;
-        piece.nextText = indentation(lines[first]) + prefix + lines[end.line].mid(rest.col);
+        piece.nextText = indentation(lines[first]) + lines[end.line].mid(rest.col);
     } else {
         piece.last = rest.line - 1;
         piece.nextLine = rest.line;
-        piece.nextText = lines[rest.line].left(rest.col) + prefix + lines[rest.line].mid(rest.col);
+        piece.nextText = lines[rest.line];
     }
     return piece;
 }
 
 // The extent of the export that starts the line, with the commands that run
-// only when it fails ("|| ...", which never run since an export succeeds);
-// nothing when the line cannot be read to its end.
-std::optional<Piece> pieceAt(const ShellScanner &scanner, const QStringList &lines, qsizetype first)
+// only when it fails ("|| ...", which never run since an export succeeds,
+// unless the export only ends a list); nothing when the line cannot be read
+// to its end. joined: a command must stand where the export stands.
+std::optional<Piece> pieceAt(const ShellScanner &scanner, const QStringList &lines, qsizetype first,
+                             bool joined)
 {
     static const QSet<QString> closing{
         QStringLiteral(")"),  QStringLiteral("}"),   QStringLiteral(";;"),
         QStringLiteral(";&"), QStringLiteral(";;&"), QStringLiteral(";|"),
     };
     auto stop = scanner.commandEnd({first, 0});
+    if (!stop)
+        return std::nullopt;
+    const auto others = otherExports(scanner, lines, first, stop->at);
+    if (!others)
+        return std::nullopt;
+    // The piece, with what stands in the export's place: the other exports,
+    // or ":" where an operator needs a command before it.
+    const auto finish = [&](Piece piece, const QString &op) {
+        if (!op.isEmpty()) {
+            piece.standIn = (others->isEmpty() ? QStringLiteral(":") : *others) + u' ' + op;
+            piece.joinsRest = op != u"&";
+        } else if (!others->isEmpty())
+            piece.standIn = *others;
+        else
+            piece.noOp = joined;
+        return piece;
+    };
     bool orList = false;
     while (stop) {
         const QString &op = stop->op;
         if (op.isEmpty() || op == u"#")
-            return wholeLines(stop->at.line);
-        if (op == u"||" || (orList && (op == u"|" || op == u"|&"))) {
+            return finish(wholeLines(stop->at.line), {});
+        if (!joined && (op == u"||" || (orList && (op == u"|" || op == u"|&")))) {
             const Pos next = scanner.skipGap(stop->after(), true);
             if (isSimpleCommandAt(scanner, next)) {
                 orList = true;
@@ -108,11 +175,13 @@ std::optional<Piece> pieceAt(const ShellScanner &scanner, const QStringList &lin
                 continue;
             }
         }
-        if (op == u"||" || op == u"|" || op == u"|&")
-            return pieceTo(scanner, lines, first, stop->after(), QStringLiteral(": ") + op + u' ');
-        if (closing.contains(op))
-            return pieceTo(scanner, lines, first, stop->at, {});
-        return pieceTo(scanner, lines, first, stop->after(), {});
+        const Piece piece =
+            pieceTo(scanner, lines, first, closing.contains(op) ? stop->at : stop->after());
+        if (op == u"||" || op == u"|" || op == u"|&" || (op == u"&&" && joined))
+            return finish(piece, op);
+        if (op == u"&" && !others->isEmpty())
+            return finish(piece, op);
+        return finish(piece, {});
     }
     return std::nullopt;
 }
@@ -193,44 +262,72 @@ const QRegularExpression &ShellEnvFix::exportPattern()
     return pattern;
 }
 
-ShellEnvFix::Result ShellEnvFix::apply(const QString &text, ShellScanner::Dialect dialect)
+ShellEnvFix::Result ShellEnvFix::apply(const QString &text, ShellScanner::Dialect dialect,
+                                       const QString &marker)
 {
+    using LineStart = ShellScanner::LineStart;
     QStringList lines = text.split(u'\n');
     const ShellScanner scanner(lines, dialect);
+    const QList<LineStart> starts = scanner.lineStarts();
     QStringList out;
     out.reserve(lines.size());
-    QList<std::pair<qsizetype, qsizetype>> placed; // marker lines of each piece in out
+    QList<std::pair<qsizetype, qsizetype>> placed; // marker lines that may need a ":"
     int count = 0;
+    qsizetype restLine = -1; // a line that now starts with what followed an export
+    bool restJoined = false;
     for (qsizetype i = 0; i < lines.size();) {
         if (!exportPattern().match(lines[i]).hasMatch()) {
             out.append(lines[i]);
             ++i;
             continue;
         }
-        // A line that cannot be read to its end is commented on its own.
-        const Piece piece = pieceAt(scanner, lines, i).value_or(wholeLines(i));
+        const LineStart start =
+            i == restLine ? (restJoined ? LineStart::joined : LineStart::command) : starts[i];
+        if (start == LineStart::text) {
+            // Text of a here-document or a quote: the marker goes into the
+            // text, and nothing there runs.
+            out.append(marker + lines[i]);
+            ++count;
+            ++i;
+            continue;
+        }
+        const auto piece = start == LineStart::argument
+                               ? std::nullopt
+                               : pieceAt(scanner, lines, i, start == LineStart::joined);
+        if (!piece)
+            return {text, 0, false};
         const qsizetype from = out.size();
-        for (qsizetype k = i; k <= piece.last; ++k) {
+        for (qsizetype k = i; k <= piece->last; ++k) {
             QString part = lines[k];
-            if (k == piece.last && piece.splitCol >= 0)
-                part = part.left(piece.splitCol) + lineEnd(part);
+            if (k == piece->last && piece->splitCol >= 0)
+                part = part.left(piece->splitCol) + lineEnd(part);
             if (exportPattern().match(part).hasMatch())
                 ++count;
-            out.append(marker() + part);
+            out.append(marker + part);
         }
-        placed.append({from, out.size()});
-        if (!piece.inserted.isEmpty())
-            out.append(piece.inserted);
-        if (piece.nextLine >= 0) {
-            lines[piece.nextLine] = piece.nextText;
-            i = piece.nextLine;
+        if (piece->noOp)
+            out[from].prepend(QStringLiteral(": "));
+        else if (piece->standIn.isEmpty())
+            placed.append({from, out.size()});
+        const QString standIn = piece->standIn;
+        if (!standIn.isEmpty()) {
+            const QStringList standInLines = standIn.split(u'\n');
+            for (qsizetype k = 0; k < standInLines.size(); ++k)
+                out.append(
+                    (k == 0 ? indentation(lines[i]) : QString()) + standInLines[k] +
+                    (k + 1 == standInLines.size() ? lineEnd(lines[piece->last]) : QString()));
+        }
+        if (piece->nextLine >= 0) {
+            lines[piece->nextLine] = piece->nextText;
+            i = restLine = piece->nextLine;
+            restJoined = piece->joinsRest;
         } else {
-            i = piece.last + 1;
+            i = piece->last + 1;
         }
     }
     for (const auto &[first, end] : placed) {
         if (needsNoOp(out, first, end, dialect))
             out[first].prepend(QStringLiteral(": "));
     }
-    return {out.join(u'\n'), count};
+    return {out.join(u'\n'), count, true};
 }

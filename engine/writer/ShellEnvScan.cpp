@@ -4,6 +4,7 @@
 #include "engine/writer/Writer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include "engine/catalogue/Format.h"
@@ -15,10 +16,33 @@
 
 namespace {
 
-// The file as UTF-8 text, byte for byte (a leading byte-order mark stays);
-// nothing when it is missing, unreadable or not valid UTF-8, so that a file
-// we cannot read faithfully is never rewritten.
-std::optional<QString> readStartupFile(const QString &path)
+// A start-up file's text. A file that is not valid UTF-8 is read byte for
+// byte, one character per byte, so that every line the fix leaves alone
+// is written back exactly as it was.
+struct StartupText
+{
+    QString text;
+    bool bytes = false;
+
+    QByteArray encoded(const QString &fixed) const
+    {
+        return bytes ? fixed.toLatin1() : fixed.toUtf8();
+    }
+    // A line as the warning card shows it.
+    QString readable(const QString &line) const
+    {
+        return bytes ? QString::fromUtf8(line.toLatin1()) : line;
+    }
+    const QString &marker() const
+    {
+        static const QString asBytes = QString::fromLatin1(ShellEnvFix::marker().toUtf8());
+        return bytes ? asBytes : ShellEnvFix::marker();
+    }
+};
+
+// Nothing when the file is missing or unreadable. A leading byte-order mark
+// stays in the text.
+std::optional<StartupText> readStartupFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -30,8 +54,8 @@ std::optional<QString> readStartupFile(const QString &path)
                                                      QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (decoder.hasError())
-        return std::nullopt;
-    return text;
+        return StartupText{QString::fromLatin1(bytes), true};
+    return StartupText{text, false};
 }
 
 ShellScanner::Dialect dialectOf(const QString &name)
@@ -40,26 +64,57 @@ ShellScanner::Dialect dialectOf(const QString &name)
                                                  : ShellScanner::Dialect::bash;
 }
 
+// A start-up file once, however many of the names lead to it: the first
+// name in start-up order, and the shells that read it under any of them.
+struct StartupFile
+{
+    QString path;
+    QList<ShellScanner::Dialect> dialects;
+};
+
+QList<StartupFile> startupFiles(const QStringList &paths)
+{
+    QList<StartupFile> files;
+    QStringList targets;
+    for (const QString &path : paths) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (target.isEmpty())
+            continue;
+        const ShellScanner::Dialect dialect = dialectOf(QFileInfo(path).fileName());
+        const qsizetype seen = targets.indexOf(target);
+        if (seen < 0) {
+            targets.append(target);
+            files.append({path, {dialect}});
+        } else if (!files[seen].dialects.contains(dialect)) {
+            files[seen].dialects.append(dialect);
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 QList<ShellEnvHit> Writer::shellEnvHits() const
 {
+    QStringList paths;
+    for (const QString &name : rcFiles())
+        paths.append(path(name));
     QList<ShellEnvHit> hits;
-    for (const QString &name : rcFiles()) {
-        const QString file = path(name);
-        const auto text = readStartupFile(file);
-        if (!text)
+    for (const StartupFile &file : startupFiles(paths)) {
+        const auto read = readStartupFile(file.path);
+        if (!read)
             continue;
-        const QStringList lines = text->split(u'\n');
+        const QStringList lines = read->text.split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (ShellEnvFix::exportPattern().match(lines[i]).hasMatch())
-                hits.append({file, static_cast<int>(i + 1), ShellHitText::shown(lines[i])});
+                hits.append({file.path, static_cast<int>(i + 1),
+                             ShellHitText::shown(read->readable(lines[i]))});
         }
     }
     return hits;
 }
 
-int Writer::commentOutShellEnv()
+Writer::ShellFix Writer::fixShellEnv()
 {
     struct Change
     {
@@ -67,24 +122,33 @@ int Writer::commentOutShellEnv()
         QByteArray bytes;
     };
     QList<Change> changes;
-    int count = 0;
-    for (const QString &name : rcFiles()) {
-        const QString file = path(name);
-        const auto text = readStartupFile(file);
-        if (!text)
+    ShellFix fix;
+    QStringList paths;
+    for (const QString &name : rcFiles())
+        paths.append(path(name));
+    for (const StartupFile &file : startupFiles(paths)) {
+        const auto read = readStartupFile(file.path);
+        if (!read)
             continue;
-        const ShellScanner::Dialect dialect = dialectOf(name);
-        const ShellEnvFix::Result fix = ShellEnvFix::apply(*text, dialect);
-        if (fix.count == 0)
+        const ShellEnvFix::Result result =
+            ShellEnvFix::apply(read->text, file.dialects.first(), read->marker());
+        if (result.sound && result.count == 0)
             continue;
-        const QByteArray bytes = fix.text.toUtf8();
-        // A file its own shell read before and could not read after the
-        // fix stays as it is, and its lines stay listed.
-        if (ShellSyntaxCheck::parses(dialect, bytes) == false &&
-            ShellSyntaxCheck::parses(dialect, text->toUtf8()) == true)
+        const QByteArray original = read->encoded(read->text);
+        const QByteArray bytes = read->encoded(result.text);
+        // A file is written only when every shell that reads it reads the
+        // new text as well as the old; otherwise it stays as it is, and its
+        // lines stay listed.
+        const QString folder = QFileInfo(QFileInfo(file.path).canonicalFilePath()).absolutePath();
+        bool accepted = result.sound;
+        for (const ShellScanner::Dialect dialect : file.dialects)
+            accepted = accepted && ShellSyntaxCheck::accepts(dialect, original, bytes, folder);
+        if (!accepted) {
+            fix.unchanged.append(file.path);
             continue;
-        changes.append({file, bytes});
-        count += fix.count;
+        }
+        changes.append({file.path, bytes});
+        fix.count += result.count;
     }
     // A start-up file the user may not write stops the fix before any file
     // is backed up or changed.
@@ -98,5 +162,5 @@ int Writer::commentOutShellEnv()
         backUp(change.file, change.file + QStringLiteral(".bak.") + ts);
         writeAtomically(change.bytes, change.file);
     }
-    return count;
+    return fix;
 }

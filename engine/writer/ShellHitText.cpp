@@ -68,6 +68,18 @@ QString shortenedValue(const QString &value)
         close = open.back();
         content.chop(1);
     }
+    // A default or assigned value, as in ${NAME-value} or ${NAME:=value}:
+    // the value is one, whatever the operator.
+    static const QRegularExpression fallback(
+        QStringLiteral(R"(^\$\{([A-Za-z_][A-Za-z0-9_]*:?[-=+?])([^}]*)\}(.*)$)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (open != u"$'" && open != u"'") {
+        if (const auto match = fallback.match(content); match.hasMatch())
+            return open + QStringLiteral("${") + match.captured(1) +
+                   shortenedValue(match.captured(2)) + u'}' +
+                   shortenMatches(shortenMatches(match.captured(3), serviceKey()), longToken()) +
+                   close;
+    }
     if (content.startsWith(u'$') && open != u"$'" && open != u"'")
         return open + shortenMatches(shortenMatches(content, serviceKey()), longToken()) + close;
     const auto key = serviceKey().match(content, 0, QRegularExpression::NormalMatch,
@@ -101,7 +113,9 @@ QString ShellHitText::shown(const QString &line)
         // A value whose quote the line does not close runs to its end.
         const auto end = scanner.wordEnd({0, start});
         const qsizetype stop = end ? end->col : line.size();
-        outside(start);
+        // The variable's name stays readable.
+        outside(match.capturedStart());
+        shown += match.captured();
         afterKey = true;
         shown += shortenedValue(line.mid(start, stop - start));
         from = stop;

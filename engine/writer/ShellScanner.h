@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,16 @@ public:
     std::optional<Pos> wordEnd(Pos p) const;
     // The text of the word at p, as far as its line goes.
     std::optional<QString> wordAt(Pos p) const;
+
+    // How a line begins when the text is read from its start.
+    enum class LineStart
+    {
+        command,  // where a command may begin
+        joined,   // where a command must stand: after "&&", "||", "|" or "|&"
+        argument, // a continued line that goes on with a command's words
+        text,     // inside a here-document, a quote or a ${...}
+    };
+    QList<LineStart> lineStarts() const;
 
     // The words and operators of one line read on its own, up to a
     // comment; nothing when the line leaves a quote open.

@@ -1,5 +1,7 @@
 #include "engine/writer/ShellSyntaxCheck.h"
 
+#include <memory>
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,9 +13,25 @@ namespace {
 // machine still answers; only a shell that hangs reaches it.
 constexpr int timeLimitMs = 10000;
 
+// A private copy (0600) of the text in the first folder that takes it.
+std::unique_ptr<QTemporaryFile> copyOf(const QByteArray &text, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        auto copy = std::make_unique<QTemporaryFile>(folder +
+                                                     QStringLiteral("/.qorvex-shell-check-XXXXXX"));
+        if (copy->open() && copy->write(text) == text.size() && copy->flush())
+            return copy;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-std::optional<bool> ShellSyntaxCheck::parses(ShellScanner::Dialect dialect, const QByteArray &text)
+std::optional<ShellSyntaxCheck::Reading> ShellSyntaxCheck::read(ShellScanner::Dialect dialect,
+                                                                const QByteArray &text,
+                                                                const QString &spareFolder)
 {
     const bool zsh = dialect == ShellScanner::Dialect::zsh;
     const QString program =
@@ -21,10 +39,9 @@ std::optional<bool> ShellSyntaxCheck::parses(ShellScanner::Dialect dialect, cons
     if (program.isEmpty())
         return std::nullopt;
     // A file, not a pipe: a shell reads a script from a pipe one byte at a
-    // time, which takes seconds for a start-up file of some megabytes. The
-    // copy is the user's own (0600) and goes with this call.
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/qorvex-shell-check-XXXXXX"));
-    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+    // time, which takes seconds for a start-up file of some megabytes.
+    const auto copy = copyOf(text, {QDir::tempPath(), QStringLiteral("/tmp"), spareFolder});
+    if (!copy)
         return std::nullopt;
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,11 +51,10 @@ std::optional<bool> ShellSyntaxCheck::parses(ShellScanner::Dialect dialect, cons
     shell.setProcessEnvironment(environment);
     shell.setStandardInputFile(QProcess::nullDevice());
     shell.setStandardOutputFile(QProcess::nullDevice());
-    shell.setStandardErrorFile(QProcess::nullDevice());
     shell.start(program,
-                zsh ? QStringList{QStringLiteral("-f"), QStringLiteral("-n"), copy.fileName()}
+                zsh ? QStringList{QStringLiteral("-f"), QStringLiteral("-n"), copy->fileName()}
                     : QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
-                                  QStringLiteral("-n"), copy.fileName()});
+                                  QStringLiteral("-n"), copy->fileName()});
     if (!shell.waitForStarted(timeLimitMs))
         return std::nullopt;
     if (!shell.waitForFinished(timeLimitMs)) {
@@ -48,5 +64,19 @@ std::optional<bool> ShellSyntaxCheck::parses(ShellScanner::Dialect dialect, cons
     }
     if (shell.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
-    return shell.exitCode() == 0;
+    const QByteArray said = shell.readAllStandardError().trimmed();
+    return Reading{shell.exitCode() == 0, said.isEmpty() ? 0 : int(said.count('\n')) + 1};
+}
+
+bool ShellSyntaxCheck::accepts(ShellScanner::Dialect dialect, const QByteArray &original,
+                               const QByteArray &fixed, const QString &spareFolder)
+{
+    const auto after = read(dialect, fixed, spareFolder);
+    const auto before = read(dialect, original, spareFolder);
+    if (!after || !before)
+        return false;
+    // A text its shell could not read before may stay unreadable.
+    if (!after->parses && before->parses)
+        return false;
+    return after->warnings <= before->warnings;
 }

@@ -103,9 +103,18 @@ public:
     // Lines of the shell start-up files that export an ANTHROPIC_ variable
     // and so override Claude Code's settings; never fails.
     QList<ShellEnvHit> shellEnvHits() const;
-    // Comments those lines out, backing up each changed file first; returns
-    // the number of lines changed.
-    int commentOutShellEnv();
+    // What a shell fix did: the lines it commented out, and the start-up
+    // files it left as they were because their lines cannot be taken out
+    // safely (to be edited by hand; their lines stay listed).
+    struct ShellFix
+    {
+        int count = 0;
+        QStringList unchanged;
+    };
+    // Comments those lines out, backing up each changed file first.
+    ShellFix fixShellEnv();
+    // The same; returns the number of lines changed.
+    int commentOutShellEnv() { return fixShellEnv().count; }
 
     // The preferred Claude models that occur in the list, in preferred
     // order; the whole preferred list when none occurs. Never empty.

@@ -224,8 +224,7 @@ TEST_F(ToolActionsTest, FixShellEnv)
     AppModel &m = makeModel();
     m.fixShellEnv();
     EXPECT_EQ(bannerKind(), Banner::Kind::ok);
-    EXPECT_EQ(bannerText(),
-              QStringLiteral("已注释掉 0 行环境变量（原文件已备份）。请关掉终端窗口重新打开。"));
+    EXPECT_EQ(bannerText(), QStringLiteral("已注释掉 0 行环境变量。"));
 
     home.write(QStringLiteral(".bashrc"), "export ANTHROPIC_API_KEY=qx-secret-value-123456\n"
                                           "export ANTHROPIC_MODEL=x\nalias ll='ls -l'\n");
@@ -235,6 +234,24 @@ TEST_F(ToolActionsTest, FixShellEnv)
     EXPECT_EQ(bannerText(),
               QStringLiteral("已注释掉 2 行环境变量（原文件已备份）。请关掉终端窗口重新打开。"));
     EXPECT_TRUE(m.envHits().isEmpty());
+
+    // A file whose export cannot be taken out safely is named, and its line
+    // stays listed.
+    home.write(QStringLiteral(".zshrc"), "echo \\\nexport ANTHROPIC_MODEL=x\n");
+    m.refreshLocal();
+    m.fixShellEnv();
+    EXPECT_EQ(bannerKind(), Banner::Kind::error);
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("已注释掉 0 行环境变量。~/.zshrc 没有改动：这里没法安全地自动注释，"
+                             "请手动注释掉列出的行。"));
+    EXPECT_EQ(m.envHits().size(), 1);
+    home.write(QStringLiteral(".profile"), "export ANTHROPIC_MODEL=x\n");
+    m.refreshLocal();
+    m.fixShellEnv();
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("已注释掉 1 行环境变量（原文件已备份）。请关掉终端窗口重新打开。"
+                             "~/.zshrc 没有改动：这里没法安全地自动注释，"
+                             "请手动注释掉列出的行。"));
 }
 
 // The real platform's reveal opens the folder when no file manager answers

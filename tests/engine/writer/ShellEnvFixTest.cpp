@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -117,7 +118,7 @@ const Case cases[] = {
      "export ANTHROPIC_MODEL=$(echo opus) || KEPT=wrong; KEPT=kept\n"
      "export ANTHROPIC_BASE_URL=x || { KEPT=wrong; }\nEND=end\n",
      marker + "export ANTHROPIC_MODEL=$(echo opus) || KEPT=wrong;\nKEPT=kept\n" + marker +
-         "export ANTHROPIC_BASE_URL=x ||\n: || { KEPT=wrong; }\nEND=end\n",
+         "export ANTHROPIC_BASE_URL=x ||\n: ||\n{ KEPT=wrong; }\nEND=end\n",
      2},
     {"export after && on the line before", ".bashrc",
      "false &&\n  export ANTHROPIC_MODEL=opus\nKEPT=kept\nEND=end\n",
@@ -219,12 +220,79 @@ TEST(ShellEnvFixTest, FileItsShellRefusesAfterTheFixStaysUnchanged)
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].file, bashrc);
 
-    // Where no shell can be asked, the fix stands on its own reading.
+    // Where no shell can be asked, no file is written unchecked.
     {
         const PathOverride path(home.file(QStringLiteral("nowhere")).toUtf8());
-        EXPECT_EQ(writer.commentOutShellEnv(), 1);
+        const Writer::ShellFix fix = writer.fixShellEnv();
+        EXPECT_EQ(fix.count, 0);
+        EXPECT_EQ(fix.unchanged, QStringList{bashrc});
     }
-    EXPECT_EQ(TempHome::read(bashrc), marker + line);
+    EXPECT_EQ(TempHome::read(bashrc), line);
+}
+
+// A temporary folder that cannot be written does not stop the check: the
+// copy goes to /tmp or beside the file, and the refused text is not written.
+TEST(ShellEnvFixTest, CheckRunsWithoutAWritableTemporaryFolder)
+{
+    TempHome home;
+    const QString bin = home.file(QStringLiteral("bin"));
+    const QString fake = home.write(QStringLiteral("bin/bash"),
+                                    "#!/bin/sh\nfor f; do :; done\n! grep -q qorvex \"$f\"\n");
+    QFile::setPermissions(fake,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray line = "export ANTHROPIC_MODEL=opus\n";
+    const QString bashrc = home.write(QStringLiteral(".bashrc"), line);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", home.file(QStringLiteral("missing/tmp")).toUtf8());
+    const PathOverride path(bin.toUtf8() + ':' + qgetenv("PATH"));
+    Writer writer(home.path());
+    const Writer::ShellFix fix = writer.fixShellEnv();
+    qputenv("TMPDIR", savedTmp);
+    EXPECT_EQ(fix.count, 0);
+    EXPECT_EQ(fix.unchanged, QStringList{bashrc});
+    EXPECT_EQ(TempHome::read(bashrc), line);
+}
+
+// A start-up file linked to another one of the list is listed, fixed and
+// backed up once, through the file the link leads to.
+TEST(ShellEnvFixTest, LinkToAnotherStartupFileIsFixedOnce)
+{
+    TempHome home;
+    const QByteArray text = "export ANTHROPIC_MODEL=opus\nalias ll='ls -l'\n";
+    const QString bashrc = home.write(QStringLiteral(".bashrc"), text);
+    const QString profile = home.file(QStringLiteral(".bash_profile"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(".bashrc"), profile));
+    Writer writer(home.path());
+
+    const auto hits = writer.shellEnvHits();
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].file, bashrc);
+    EXPECT_EQ(writer.commentOutShellEnv(), 1);
+    EXPECT_EQ(TempHome::read(bashrc), marker + text);
+    EXPECT_TRUE(QFileInfo(profile).isSymLink());
+    const QDir dir(home.path());
+    const QStringList backups =
+        dir.entryList({QStringLiteral(".bash*.bak.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].startsWith(QStringLiteral(".bashrc.bak.")));
+    EXPECT_EQ(TempHome::read(home.file(backups[0])), text);
+}
+
+// An export that only goes on with another command's words cannot be taken
+// out on its own: the file is left byte for byte and named.
+TEST(ShellEnvFixTest, ExportInsideAnotherCommandLeavesTheFileUnchanged)
+{
+    TempHome home;
+    const QByteArray text = "echo \\\nexport ANTHROPIC_MODEL=opus\n";
+    const QString bashrc = home.write(QStringLiteral(".bashrc"), text);
+    const QString zshrc = home.write(QStringLiteral(".zshrc"), "export ANTHROPIC_MODEL=opus\n");
+    Writer writer(home.path());
+    const Writer::ShellFix fix = writer.fixShellEnv();
+    EXPECT_EQ(fix.count, 1);
+    EXPECT_EQ(fix.unchanged, QStringList{bashrc});
+    EXPECT_EQ(TempHome::read(bashrc), text);
+    EXPECT_EQ(TempHome::read(zshrc), marker + "export ANTHROPIC_MODEL=opus\n");
+    EXPECT_EQ(writer.shellEnvHits().size(), 1);
 }
 
 } // namespace

@@ -185,8 +185,16 @@ TEST_F(ShellEnvScanTest, KeyValuesAnywhereOnTheLineAreShortened)
         {"export ANTHROPIC_API_KEY=abcd", "export ANTHROPIC_API_KEY=abcd"},
         {"export ANTHROPIC_MODEL=x ANTHROPIC_API_KEY=\"$MY_KEY_VARIABLE\"",
          "export ANTHROPIC_MODEL=x ANTHROPIC_API_KEY=\"$MY_KEY_VARIABLE\""},
+        // A default or assigned value in ${...} is a value like any other.
         {"export ANTHROPIC_API_KEY=${KEY:-sk-ant-api03-AbCdEf}",
-         "export ANTHROPIC_API_KEY=${KEY:-sk-…}"},
+         "export ANTHROPIC_API_KEY=${KEY:-sk-a…}"},
+        {"export ANTHROPIC_API_KEY=${ANTHROPIC_API_KEY-sk-ant-api03-AbCdEf}",
+         "export ANTHROPIC_API_KEY=${ANTHROPIC_API_KEY-sk-a…}"},
+        {"export ANTHROPIC_AUTH_TOKEN=\"${T:=sk-ant-oat01-AbCdEf}\" "
+         "ANTHROPIC_API_KEY=${K=abcdefgh}",
+         "export ANTHROPIC_AUTH_TOKEN=\"${T:=sk-a…}\" ANTHROPIC_API_KEY=${K=abcd…}"},
+        {"export ANTHROPIC_API_KEY=${K:-'qx-Ab12cdEF_gh'}",
+         "export ANTHROPIC_API_KEY=${K:-'qx-Ab12…'}"},
     };
     QByteArray text;
     for (const Case &c : cases)
@@ -244,16 +252,6 @@ TEST_F(ShellEnvScanTest, LinkedFileAndPermissionSurvive)
     ASSERT_EQ(backupsOf(QStringLiteral(".zshrc")).size(), 1);
     EXPECT_EQ(TempHome::read(home.file(backupsOf(QStringLiteral(".zshrc"))[0])),
               "export ANTHROPIC_MODEL=x\n");
-}
-
-// A file that is not valid UTF-8 is skipped by both operations and never rewritten.
-TEST_F(ShellEnvScanTest, UndecodableFileIsSkipped)
-{
-    const QByteArray bytes = "export ANTHROPIC_MODEL=x\n\xff\xfe latin\n";
-    const QString zshrc = home.write(QStringLiteral(".zshrc"), bytes);
-    EXPECT_TRUE(writer.shellEnvHits().isEmpty());
-    EXPECT_EQ(writer.commentOutShellEnv(), 0);
-    EXPECT_EQ(TempHome::read(zshrc), bytes);
 }
 
 // A failed backup throws before its file is written; earlier files keep
