@@ -1,6 +1,7 @@
 #include "main/SingleInstance.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <poll.h>
@@ -17,7 +18,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 
 namespace {
@@ -148,7 +149,8 @@ void SingleInstance::listen()
 {
     if (!m_locked || m_server)
         return;
-    QByteArray pattern = QFile::encodeName(socketBase() + u'/' + socketFolderPrefix + "XXXXXX");
+    QByteArray pattern =
+        QFile::encodeName(socketBase() + u'/' + socketFolderPrefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
         qWarning("cannot make a folder for the local socket in %s: %s",
                  qUtf8Printable(socketBase()), std::strerror(errno));
@@ -158,15 +160,20 @@ void SingleInstance::listen()
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = m_socketFolder + QStringLiteral("/socket");
-    QSaveFile record(addressFile(m_folder));
-    if (!m_server->listen(path) || !record.open(QIODevice::WriteOnly) ||
-        record.write(QFile::encodeName(path) + '\n') < 0 || !record.commit()) {
+    // Whole or not at all, as a later launch may read it at any moment; not
+    // synced to disk, as it means nothing after a restart.
+    QTemporaryFile record(addressFile(m_folder) + QStringLiteral(".XXXXXX"));
+    if (!m_server->listen(path) || !record.open() ||
+        record.write(QFile::encodeName(path) + '\n') < 0 || !record.flush() ||
+        ::rename(QFile::encodeName(record.fileName()).constData(),
+                 QFile::encodeName(addressFile(m_folder)).constData()) != 0) {
         qWarning("cannot listen on %s: %s", qUtf8Printable(path),
                  qUtf8Printable(m_server->isListening() ? record.errorString()
                                                         : m_server->errorString()));
         stopListening();
         return;
     }
+    record.setAutoRemove(false);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::answer);
     // A copy that is quitting brings nothing forward: later launches find no
     // server and wait for the lock instead.

@@ -1,5 +1,7 @@
 #include "main/WindowActivation.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>

@@ -161,8 +161,9 @@ TEST(SingleInstanceTest, RecordIsFollowedOnlyIntoAPrivateFolder)
         const QString folder = temp.file(QString::fromUtf8(c.socketFolder));
         QDir().mkpath(folder);
         ::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(c.mode));
-        if (c.otherOwner)
+        if (c.otherOwner) {
             ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
         const QString socket = folder + QStringLiteral("/socket");
         temp.write(QStringLiteral("app/instance.socket"), QFile::encodeName(socket) + '\n');
         EXPECT_EQ(SingleInstance::runningCopyAddress(app), c.followed ? socket : QString());

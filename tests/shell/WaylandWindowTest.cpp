@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -29,7 +30,7 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(weston, {QStringLiteral("--backend=headless-backend.so"),
-                                 QStringLiteral("--socket=") + socket,
+                                 QString(QStringLiteral("--socket=") + socket),
                                  QStringLiteral("--width=%1").arg(output.width()),
                                  QStringLiteral("--height=%1").arg(output.height())});
         // Ready once it listens; a loaded machine may take a while.
