@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,7 +21,7 @@
 // temporary home and the service address pointing at a closed local port, so nothing waits on the
 // network. Runs `qorvex-window` (tests/window) in its bare and root-view modes and the application
 // with QORVEX_FRAME_REPORT, in turn.
-//   startup_benchmark [runs] [application executable, e.g. of another build]
+//   startup_benchmark [runs] [another build's application executable, timed alongside]
 namespace {
 
 struct Sample
@@ -138,11 +138,10 @@ int main(int argc, char *argv[])
     }
 
     const QString window = QStringLiteral(QORVEX_WINDOW_EXECUTABLE);
-    const QString application =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QORVEX_APP_EXECUTABLE);
+    const QString application = QStringLiteral(QORVEX_APP_EXECUTABLE);
     const QString report = QStringLiteral("--frame-report");
     const QString bare = QStringLiteral("--bare");
-    std::array<Subject, 4> subjects{{
+    std::vector<Subject> subjects{
         {"bare QWidget 1040x720", window, {bare, report}, false, {}, {}, {}},
         {"bare + one line of Chinese",
          window,
@@ -153,7 +152,11 @@ int main(int argc, char *argv[])
          {}},
         {"root view alone", window, {report}, false, {}, {}, {}},
         {"application", application, {}, true, {}, {}, {}},
-    }};
+    };
+    // Another build's application, timed in turn with this one's.
+    if (argc > 2)
+        subjects.push_back(
+            {"application, other build", QString::fromLocal8Bit(argv[2]), {}, true, {}, {}, {}});
     for (const Subject &subject : subjects)
         runOnce(subject, environment); // warm the file cache for each
     for (int run = 0; run < runs; ++run) {

@@ -32,8 +32,9 @@ TEST_F(CreateKeySheetSizeTest, FullSizeBeforeTheGroupsArrive)
         settle(&sheet);
         EXPECT_EQ(sheet.width(), first.width());
         EXPECT_LE(sheet.height(), first.height());
-        if (count > 10)
+        if (count > 10) {
             EXPECT_EQ(sheet.height(), first.height());
+        }
         EXPECT_EQ(sheet.minimumSize(), sheet.maximumSize());
     }
 }
