@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -78,12 +80,13 @@ private:
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
-    , m_lock(lockFile(folder))
 {}
 
 SingleInstance::~SingleInstance()
 {
     stopListening();
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 QString SingleInstance::lockFile(const QString &folder)
@@ -117,8 +120,17 @@ QString SingleInstance::runningCopyAddress(const QString &folder)
 SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
 {
     QDir().mkpath(m_folder);
+    // A lock of the system's, not a file's contents: nothing to write or
+    // sync before the window opens, and nothing stale after a crash.
+    m_lock = ::open(QFile::encodeName(lockFile(m_folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                    0600);
+    if (m_lock < 0) {
+        qWarning("cannot open %s: running without a guard against a second copy",
+                 qUtf8Printable(lockFile(m_folder)));
+        return Claim::running;
+    }
     for (int tries = 0; tries < claimTries; ++tries) {
-        if (m_lock.tryLock(0)) {
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
             m_locked = true;
             // Holding the lock, this process owns the record: a socket it
             // names was left by a copy that crashed.
@@ -129,7 +141,9 @@ SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
             QFile::remove(addressFile(m_folder));
             return Claim::running;
         }
-        if (m_lock.error() != QLockFile::LockFailedError) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
             qWarning("cannot lock %s: running without a guard against a second copy",
                      qUtf8Printable(lockFile(m_folder)));
             return Claim::running;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -10,13 +9,15 @@
 
 class QLocalServer;
 
-// One running copy of the window per user. The running copy holds a lock in
-// the application's folder, listens on a local socket in a folder of its own
+// One running copy of the window per user. The running copy holds a lock on
+// a file in the application's folder, which the system lets go when the
+// process ends however it ends, listens on a local socket in a folder of its own
 // that only its user can enter, and records that socket's path next to the
 // lock. A later launch finds the lock held, reads the path, hands its
 // launcher's token to the running copy, which brings its window forward, and
 // ends. Wherever the same user launches from, the application folder is the
-// same; a lock left by a crash is taken over with its socket folder.
+// same; after a crash the next launch takes the lock and clears the socket
+// folder away.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -70,7 +71,7 @@ private:
     Answer askRunningCopy(const LaunchToken &token) const;
 
     QString m_folder;
-    QLockFile m_lock;
+    int m_lock = -1; // the lock file, open while this object lives
     bool m_locked = false;
     std::unique_ptr<QLocalServer> m_server;
     QString m_socketFolder;

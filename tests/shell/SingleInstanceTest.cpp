@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
@@ -187,7 +186,6 @@ TEST(SingleInstanceTest, EndedOrCrashedCopyIsTakenOver)
         socketFolder = QFileInfo(first.serverPath()).absolutePath();
         EXPECT_TRUE(QFile::exists(SingleInstance::addressFile(folder)));
     }
-    EXPECT_FALSE(QFile::exists(SingleInstance::lockFile(folder)));
     EXPECT_FALSE(QFile::exists(SingleInstance::addressFile(folder)));
     EXPECT_FALSE(QFileInfo::exists(socketFolder));
 
@@ -210,8 +208,7 @@ class Launches final
 public:
     explicit Launches(const TempHome &temp)
         : m_environment(QProcessEnvironment::systemEnvironment())
-        , m_lockFile(SingleInstance::lockFile(
-              temp.file(QStringLiteral("home/Library/Application Support/qorvex-toolbox"))))
+        , m_folder(temp.file(QStringLiteral("home/Library/Application Support/qorvex-toolbox")))
     {
         for (const char *name :
              {"QORVEX_SELFTEST", "QORVEX_TEST_INSTALL_DMG", "QORVEX_SNAPSHOT",
@@ -245,14 +242,13 @@ public:
         process.start(QStringLiteral(QORVEX_APPLICATION_EXECUTABLE), {});
     }
 
-    // Waits until the process holds the lock; false when it ended first.
-    bool holding(QProcess &process) const
+    // Waits until the process listens as the running copy, at another
+    // address than `before`; false when it ended first.
+    bool listening(QProcess &process, const QString &before = {}) const
     {
         for (int round = 0; round < 1200; ++round) {
-            qint64 pid = 0;
-            if (QLockFile(m_lockFile).getLockInfo(&pid, nullptr, nullptr) &&
-                pid == process.processId() &&
-                !SingleInstance::runningCopyAddress(QFileInfo(m_lockFile).absolutePath()).isEmpty())
+            const QString address = SingleInstance::runningCopyAddress(m_folder);
+            if (!address.isEmpty() && address != before)
                 return true;
             if (process.waitForFinished(50))
                 return false;
@@ -260,11 +256,12 @@ public:
         return false;
     }
 
-    const QString &lockFile() const { return m_lockFile; }
+    QString address() const { return SingleInstance::runningCopyAddress(m_folder); }
+    QString lockFile() const { return SingleInstance::lockFile(m_folder); }
 
 private:
     QProcessEnvironment m_environment;
-    QString m_lockFile;
+    QString m_folder;
 };
 
 // Two launches leave one process: the second ends with 0, which it does only
@@ -278,7 +275,7 @@ TEST(SingleInstanceTest, SecondLaunchHandsOverAndEnds)
     const Launches launches(temp);
     QProcess first;
     launches.start(first);
-    ASSERT_TRUE(launches.holding(first)) << first.readAllStandardError().constData();
+    ASSERT_TRUE(launches.listening(first)) << first.readAllStandardError().constData();
 
     QProcess second;
     launches.start(second, launches.withoutSession());
@@ -289,10 +286,13 @@ TEST(SingleInstanceTest, SecondLaunchHandsOverAndEnds)
 
     first.kill();
     first.waitForFinished();
+    const QString crashed = launches.address();
+    ASSERT_FALSE(crashed.isEmpty());
     ASSERT_TRUE(QFile::exists(launches.lockFile()));
     QProcess third;
     launches.start(third);
-    ASSERT_TRUE(launches.holding(third)) << third.readAllStandardError().constData();
+    ASSERT_TRUE(launches.listening(third, crashed)) << third.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(crashed).absolutePath()));
     QProcess fourth;
     launches.start(fourth);
     ASSERT_TRUE(fourth.waitForFinished(60000));
