@@ -161,7 +161,10 @@ TEST_F(MainWindowTest, SheetsAndTheAboutBoxBelongToTheWindow)
         EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint);
         EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
     }
-    EXPECT_EQ(dialogs.first()->minimumSize(), dialogs.first()->maximumSize());
+    // The box and the create-key sheet keep their size; the update sheet's
+    // height follows its phase.
+    EXPECT_EQ(dialogs.at(0)->minimumSize(), dialogs.at(0)->maximumSize());
+    EXPECT_EQ(dialogs.at(2)->minimumSize(), dialogs.at(2)->maximumSize());
 }
 
 // The help items open the site's pages in the default browser.
