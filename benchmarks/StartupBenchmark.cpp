@@ -1,8 +1,9 @@
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,19 +15,21 @@
 #include "engine/writer/Writer.h"
 #include "tests/support/RealisticHome.h"
 
-// Process start to the first painted frame of the application's main window,
+// Process start to the first painted frame of the application's main window (wall
+// clock, and the processor time spent until then),
 // and its memory once idle (resident, and private as Pss_Anon), side by side
 // with a bare QWidget of the same size painting one line of Chinese in the
 // window's fonts, all in one run. The windows run with every tool configured in a
 // temporary home and the service address pointing at a closed local port, so nothing waits on the
 // network. Runs `qorvex-window` (tests/window) in its bare and root-view modes and the application
 // with QORVEX_FRAME_REPORT, in turn.
-//   startup_benchmark [runs] [application executable, e.g. of another build]
+//   startup_benchmark [runs] [another build's application executable, timed alongside]
 namespace {
 
 struct Sample
 {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     double rssKilobytes = 0;
     double pssAnonKilobytes = 0;
 };
@@ -37,10 +40,29 @@ struct Subject
     QString program;
     QStringList arguments;
     bool frameReportFromEnvironment = false;
+};
+
+struct Samples
+{
     QList<double> times;
+    QList<double> cpuTimes;
     QList<double> rss;
     QList<double> pssAnon;
 };
+
+// The time all threads of a running process have spent on a processor, in
+// ms: the work before the first frame, which a busy machine does not stretch.
+double cpuMillisecondsOf(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
 
 // Rss and Pss_Anon of a running process, in kB, from its smaps_rollup.
 std::pair<double, double> memoryOf(qint64 pid)
@@ -81,8 +103,10 @@ std::optional<Sample> runOnce(const Subject &subject, QProcessEnvironment enviro
         if (!process.waitForReadyRead(20) && process.state() == QProcess::NotRunning)
             break;
         output += process.readAllStandardOutput();
-        if (sample.milliseconds == 0 && output.contains("frame\n"))
+        if (sample.milliseconds == 0 && output.contains("frame\n")) {
             sample.milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            sample.cpuMilliseconds = cpuMillisecondsOf(process.processId());
+        }
         if (sample.milliseconds > 0 && sample.pssAnonKilobytes == 0 &&
             static_cast<double>(clock.nsecsElapsed()) / 1e6 > sample.milliseconds + 400) {
             const auto [rss, pssAnon] = memoryOf(process.processId());
@@ -138,52 +162,63 @@ int main(int argc, char *argv[])
     }
 
     const QString window = QStringLiteral(QORVEX_WINDOW_EXECUTABLE);
-    const QString application =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QORVEX_APP_EXECUTABLE);
+    const QString application = QStringLiteral(QORVEX_APP_EXECUTABLE);
     const QString report = QStringLiteral("--frame-report");
     const QString bare = QStringLiteral("--bare");
-    std::array<Subject, 4> subjects{{
-        {"bare QWidget 1040x720", window, {bare, report}, false, {}, {}, {}},
-        {"bare + one line of Chinese",
-         window,
-         {bare, QStringLiteral("--text"), report},
-         false,
-         {},
-         {},
-         {}},
-        {"root view alone", window, {report}, false, {}, {}, {}},
-        {"application", application, {}, true, {}, {}, {}},
-    }};
+    std::vector<Subject> subjects{
+        {.name = "bare QWidget 1040x720", .program = window, .arguments = {bare, report}},
+        {.name = "bare + one line of Chinese",
+         .program = window,
+         .arguments = {bare, QStringLiteral("--text"), report}},
+        {.name = "root view alone", .program = window, .arguments = {report}},
+        {.name = "application",
+         .program = application,
+         .arguments = {},
+         .frameReportFromEnvironment = true},
+    };
+    // Another build's application, timed in turn with this one's.
+    if (argc > 2)
+        subjects.push_back({.name = "application, other build",
+                            .program = QString::fromLocal8Bit(argv[2]),
+                            .arguments = {},
+                            .frameReportFromEnvironment = true});
     for (const Subject &subject : subjects)
         runOnce(subject, environment); // warm the file cache for each
+    std::vector<Samples> samples(subjects.size());
     for (int run = 0; run < runs; ++run) {
-        for (Subject &subject : subjects) {
-            const std::optional<Sample> sample = runOnce(subject, environment);
+        for (size_t at = 0; at < subjects.size(); ++at) {
+            const std::optional<Sample> sample = runOnce(subjects.at(at), environment);
             if (!sample) {
-                std::fprintf(stderr, "a run of %s failed\n", subject.name);
+                std::fprintf(stderr, "a run of %s failed\n", subjects.at(at).name);
                 return 1;
             }
-            subject.times << sample->milliseconds;
-            subject.rss << sample->rssKilobytes;
-            subject.pssAnon << sample->pssAnonKilobytes;
+            samples.at(at).times << sample->milliseconds;
+            samples.at(at).cpuTimes << sample->cpuMilliseconds;
+            samples.at(at).rss << sample->rssKilobytes;
+            samples.at(at).pssAnon << sample->pssAnonKilobytes;
         }
     }
     std::printf("platform %s, %d runs each, medians; %s\n",
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs,
                 environment.value(QStringLiteral("DISPLAY")).isEmpty() ? "no X server"
                                                                        : "X server present");
-    std::printf("%-28s %12s %14s %12s\n", "", "first frame", "Pss_Anon", "RSS");
-    for (const Subject &subject : subjects)
-        std::printf("%-28s %9.1f ms %11.0f kB %9.0f kB\n", subject.name, median(subject.times),
-                    median(subject.pssAnon), median(subject.rss));
+    std::printf("%-28s %12s %12s %14s %12s\n", "", "first frame", "its CPU", "Pss_Anon", "RSS");
+    for (size_t at = 0; at < subjects.size(); ++at) {
+        const Samples &subject = samples.at(at);
+        std::printf("%-28s %9.1f ms %9.1f ms %11.0f kB %9.0f kB\n", subjects.at(at).name,
+                    median(subject.times), median(subject.cpuTimes), median(subject.pssAnon),
+                    median(subject.rss));
+    }
     // The yardstick: the bare window painting one line of Chinese.
-    const Subject &base = subjects.at(1);
-    for (const Subject &subject : subjects) {
+    const Samples &base = samples.at(1);
+    for (size_t at = 0; at < subjects.size(); ++at) {
+        const Samples &subject = samples.at(at);
         if (&subject == &base)
             continue;
-        std::printf("%-28s %11.2fx %13.2fx %11.2fx\n",
-                    QByteArray(QByteArray(subject.name) + " / bare+text").constData(),
+        std::printf("%-28s %11.2fx %11.2fx %13.2fx %11.2fx\n",
+                    QByteArray(QByteArray(subjects.at(at).name) + " / bare+text").constData(),
                     median(subject.times) / median(base.times),
+                    median(subject.cpuTimes) / median(base.cpuTimes),
                     median(subject.pssAnon) / median(base.pssAnon),
                     median(subject.rss) / median(base.rss));
     }

@@ -6,12 +6,13 @@
 #include "ui/vocabulary/LogoView.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SheetWindow.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
 #include "updater/Version.h"
 
 AboutBox::AboutBox(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, sheetWindowFlags)
 {
     const QString name = QStringLiteral("qorvex 工具箱");
     setObjectName(QStringLiteral("aboutBox"));

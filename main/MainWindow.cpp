@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -31,6 +32,9 @@ constexpr QSize leastContent(900, 620);
 // Room kept for the window manager's frame, which is known only once the
 // window is shown: a title bar as tall as the tallest common one, thin borders.
 constexpr QMargins frameAllowance(8, 40, 8, 8);
+// A Wayland compositor keeps its panels to itself and reports every output
+// whole: room for a top or bottom panel of the usual heights.
+constexpr QMargins unseenPanels(0, 48, 0, 0);
 
 QCoro::Task<> checkManually(QPointer<Updater> updater)
 {
@@ -69,17 +73,28 @@ MainWindow::~MainWindow()
 
 // The menu bar stands where the hidden title bar would be: the content keeps
 // its 1040 × 720 below it where the screen's available area has room, and the
-// window opens inside that area.
+// window opens inside that area. A Wayland compositor picks the output itself
+// and hides its panels: the window fits the smallest output, and opens
+// maximised where the preferred size leaves no room for a panel.
 void MainWindow::fitScreen()
 {
     const int menu = menuBar()->sizeHint().height();
-    const QRect available = screen()->availableGeometry();
+    QRect available = screen()->availableGeometry();
+    QMargins unseen;
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        for (const QScreen *output : screens)
+            available.setSize(available.size().boundedTo(output->availableGeometry().size()));
+        unseen = unseenPanels;
+    }
     const FirstGeometry first = FirstGeometry::of(available, preferredContent, leastContent,
-                                                  frameAllowance + QMargins(0, menu, 0, 0));
+                                                  frameAllowance + QMargins(0, menu, 0, 0), unseen);
     if (first.minimum != leastContent)
         centralWidget()->setMinimumSize(first.minimum);
     resize(first.size + QSize(0, menu));
     move(first.framePosition);
+    if (first.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -1,20 +1,35 @@
 #include "main/SingleInstance.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryFile>
 #include <QThread>
-#include <QWidget>
 
 namespace {
 
-const QByteArray request = QByteArrayLiteral("raise\n");
+const QByteArray request = QByteArrayLiteral("raise\t");
 const QByteArray reply = QByteArrayLiteral("ok\n");
+// A request line holds the word and a launch token.
+constexpr qsizetype longestRequest = 8192;
+const QString socketFolderPrefix = QStringLiteral("qorvex-toolbox-");
 
 // A running copy that is quitting closes its server first and lets go of the
 // lock a moment later: a launch tries again this many times, 100 ms apart.
@@ -23,60 +38,117 @@ constexpr int claimTries = 100;
 // up for a while.
 constexpr int answerWaitMs = 30000;
 
+// A folder only this user can enter: nobody else can have made, replaced or
+// listened in it.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The user's runtime folder where there is one, else the temporary folder.
+QString socketBase()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
+        return runtime;
+    return QDir::tempPath();
+}
+
+class Descriptor final
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Q_DISABLE_COPY_MOVE(Descriptor)
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
-    , m_lock(lockFile(folder))
 {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    stopListening();
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
 
 QString SingleInstance::lockFile(const QString &folder)
 {
     return folder + QStringLiteral("/instance.lock");
 }
 
-QString SingleInstance::serverName(const QString &folder)
+QString SingleInstance::addressFile(const QString &folder)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(QDir(folder).absolutePath()),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    const QString name = QStringLiteral("qorvex-toolbox-") + QString::fromLatin1(digest);
-    // The runtime folder is the user's own and the same for all of the
-    // user's processes, whatever temporary folder each was given.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QFileInfo runtimeInfo(runtime);
-    if (QDir::isAbsolutePath(runtime) && runtimeInfo.isDir() && runtimeInfo.ownerId() == ::getuid())
-        return runtime + u'/' + name;
-    return name;
+    return folder + QStringLiteral("/instance.socket");
 }
 
-void SingleInstance::bringForward(QWidget &window)
+QString SingleInstance::serverPath() const
 {
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    window.show();
-    window.raise();
-    window.activateWindow();
+    return m_server ? m_server->fullServerName() : QString();
 }
 
-SingleInstance::Claim SingleInstance::claim()
+QString SingleInstance::runningCopyAddress(const QString &folder)
+{
+    QFile file(addressFile(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString path = QFile::decodeName(file.read(4096)).trimmed();
+    const QFileInfo socket(path);
+    if (!socket.isAbsolute() || !socket.dir().dirName().startsWith(socketFolderPrefix) ||
+        !isPrivateFolder(socket.absolutePath()))
+        return {};
+    return path;
+}
+
+SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
 {
     QDir().mkpath(m_folder);
+    // A lock of the system's, not a file's contents: nothing to write or
+    // sync before the window opens, and nothing stale after a crash.
+    m_lock = ::open(QFile::encodeName(lockFile(m_folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                    0600);
+    if (m_lock < 0) {
+        qWarning("cannot open %s: running without a guard against a second copy",
+                 qUtf8Printable(lockFile(m_folder)));
+        return Claim::running;
+    }
     for (int tries = 0; tries < claimTries; ++tries) {
-        if (m_lock.tryLock(0)) {
-            listen();
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+            m_locked = true;
+            // Holding the lock, this process owns the record: a socket it
+            // names was left by a copy that crashed.
+            if (const QString left = runningCopyAddress(m_folder); !left.isEmpty()) {
+                QFile::remove(left);
+                QDir().rmdir(QFileInfo(left).absolutePath());
+            }
+            QFile::remove(addressFile(m_folder));
             return Claim::running;
         }
-        if (m_lock.error() != QLockFile::LockFailedError) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
             qWarning("cannot lock %s: running without a guard against a second copy",
                      qUtf8Printable(lockFile(m_folder)));
             return Claim::running;
         }
-        const Answer answer = askRunningCopy();
+        const Answer answer = askRunningCopy(token);
         if (answer == Answer::cameForward)
             return Claim::handedOver;
         if (answer == Answer::silent)
@@ -89,35 +161,64 @@ SingleInstance::Claim SingleInstance::claim()
 
 void SingleInstance::listen()
 {
-    const QString name = serverName(m_folder);
-    // Holding the lock, this process owns the name: whatever is there was
-    // left by a copy that crashed.
-    QLocalServer::removeServer(name);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(name)) {
-        qWarning("cannot listen on %s: %s", qUtf8Printable(name),
-                 qUtf8Printable(m_server.errorString()));
+    if (!m_locked || m_server)
+        return;
+    QByteArray pattern =
+        QFile::encodeName(socketBase() + u'/' + socketFolderPrefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        qWarning("cannot make a folder for the local socket in %s: %s",
+                 qUtf8Printable(socketBase()), std::strerror(errno));
         return;
     }
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
+    m_socketFolder = QFile::decodeName(pattern);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString path = m_socketFolder + QStringLiteral("/socket");
+    // Whole or not at all, as a later launch may read it at any moment; not
+    // synced to disk, as it means nothing after a restart.
+    QTemporaryFile record(addressFile(m_folder) + QStringLiteral(".XXXXXX"));
+    if (!m_server->listen(path) || !record.open() ||
+        record.write(QFile::encodeName(path) + '\n') < 0 || !record.flush() ||
+        ::rename(QFile::encodeName(record.fileName()).constData(),
+                 QFile::encodeName(addressFile(m_folder)).constData()) != 0) {
+        qWarning("cannot listen on %s: %s", qUtf8Printable(path),
+                 qUtf8Printable(m_server->isListening() ? record.errorString()
+                                                        : m_server->errorString()));
+        stopListening();
+        return;
+    }
+    record.setAutoRemove(false);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::answer);
     // A copy that is quitting brings nothing forward: later launches find no
     // server and wait for the lock instead.
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, &m_server, &QLocalServer::close);
+        connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
+}
+
+void SingleInstance::stopListening()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    m_server.reset();
+    QFile::remove(addressFile(m_folder));
+    QDir().rmdir(m_socketFolder);
+    m_socketFolder.clear();
 }
 
 void SingleInstance::answer()
 {
-    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > request.size())
+                if (socket->bytesAvailable() > longestRequest)
                     socket->abort();
                 return;
             }
-            if (socket->readLine(request.size() + 1) == request) {
-                Q_EMIT raiseRequested();
+            const QByteArray line = socket->readLine(longestRequest + 1);
+            if (line.startsWith(request) && line.endsWith('\n')) {
+                Q_EMIT raiseRequested(LaunchToken::decoded(line.sliced(request.size()).chopped(1)));
                 socket->write(reply);
             }
             socket->disconnectFromServer();
@@ -125,18 +226,47 @@ void SingleInstance::answer()
     }
 }
 
-SingleInstance::Answer SingleInstance::askRunningCopy() const
+// Plain sockets: a later launch asks before any application object exists.
+SingleInstance::Answer SingleInstance::askRunningCopy(const LaunchToken &token) const
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName(m_folder));
-    if (!socket.waitForConnected(answerWaitMs))
+    const QByteArray path = QFile::encodeName(runningCopyAddress(m_folder));
+    sockaddr_un address{};
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path))
         return Answer::nobody;
-    socket.write(request);
-    if (!socket.waitForBytesWritten(answerWaitMs))
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0 ||
+        ::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return Answer::nobody;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(answerWaitMs))
-            return socket.state() == QLocalSocket::ConnectedState ? Answer::silent : Answer::nobody;
+
+    const QByteArray message = request + token.encoded() + '\n';
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t written = ::send(socket.get(), message.constData() + sent,
+                                       static_cast<size_t>(message.size() - sent), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Answer::nobody;
+        sent += written;
     }
-    return socket.readLine(reply.size() + 1) == reply ? Answer::cameForward : Answer::nobody;
+
+    QByteArray answer;
+    const QDeadlineTimer deadline(answerWaitMs);
+    while (!answer.contains('\n') && answer.size() <= reply.size()) {
+        pollfd readable{socket.get(), POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return Answer::silent;
+        char buffer[16];
+        const ssize_t got = ready < 0 ? -1 : ::recv(socket.get(), buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return Answer::nobody;
+        answer.append(buffer, got);
+    }
+    return answer == reply ? Answer::cameForward : Answer::nobody;
 }

@@ -1,17 +1,23 @@
 #pragma once
 
-#include <QLocalServer>
-#include <QLockFile>
+#include <memory>
+
 #include <QObject>
 #include <QString>
 
-class QWidget;
+#include "main/LaunchToken.h"
 
-// One running copy of the window per user. The running copy holds a lock in
-// the application's folder and listens on a local socket named after that
-// folder; a later launch finds the lock held, asks the running copy to bring
-// its window forward and ends. A lock left by a crash is taken over. Both are
-// keyed on the folder, so a process with another home counts as another user.
+class QLocalServer;
+
+// One running copy of the window per user. The running copy holds a lock on
+// a file in the application's folder, which the system lets go when the
+// process ends however it ends, listens on a local socket in a folder of its own
+// that only its user can enter, and records that socket's path next to the
+// lock. A later launch finds the lock held, reads the path, hands its
+// launcher's token to the running copy, which brings its window forward, and
+// ends. Wherever the same user launches from, the application folder is the
+// same; after a crash the next launch takes the lock and clears the socket
+// folder away.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -28,22 +34,29 @@ public:
     ~SingleInstance() override;
     Q_DISABLE_COPY_MOVE(SingleInstance)
 
-    // Takes the lock and listens, or hands over to the copy that holds it.
-    // Where the folder can hold no lock at all, this process runs unguarded.
-    Claim claim();
+    // Takes the lock, or hands the token over to the copy that holds it.
+    // Needs no application object, so a later launch ends without ever
+    // reaching the window system. Where the folder can hold no lock at all,
+    // this process runs unguarded.
+    Claim claim(const LaunchToken &token = {});
 
-    // The lock file in the folder.
+    // Once the lock is taken and the application object exists: listens for
+    // later launches until the application quits.
+    void listen();
+
+    // The lock file, and the file that records where the running copy listens.
     static QString lockFile(const QString &folder);
-    // The local server's name for the folder: the same for every process of
-    // the user with that folder, and nobody else's. In the user's runtime
-    // folder where there is one, else in the temporary folder.
-    static QString serverName(const QString &folder);
-    // Shows the window, un-minimised, raised and active.
-    static void bringForward(QWidget &window);
+    static QString addressFile(const QString &folder);
+    // Where this copy listens; empty while it does not.
+    QString serverPath() const;
+    // Where the running copy with that folder listens, as recorded, where
+    // that lies in a folder of this user's that nobody else can enter;
+    // else empty.
+    static QString runningCopyAddress(const QString &folder);
 
 Q_SIGNALS:
     // A later launch asked the running copy to come forward.
-    void raiseRequested();
+    void raiseRequested(const LaunchToken &token);
 
 private:
     enum class Answer
@@ -53,11 +66,13 @@ private:
         silent,
     };
 
-    void listen();
     void answer();
-    Answer askRunningCopy() const;
+    void stopListening();
+    Answer askRunningCopy(const LaunchToken &token) const;
 
     QString m_folder;
-    QLockFile m_lock;
-    QLocalServer m_server;
+    int m_lock = -1; // the lock file, open while this object lives
+    bool m_locked = false;
+    std::unique_ptr<QLocalServer> m_server;
+    QString m_socketFolder;
 };

@@ -13,6 +13,7 @@
 #include "main/SettingsMigration.h"
 #include "main/SingleInstance.h"
 #include "main/StartupMode.h"
+#include "main/WindowActivation.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/IconFontFile.h"
 #include "updater/TestInstall.h"
@@ -36,6 +37,17 @@ int main(int argc, char *argv[])
     if (snapshot)
         StartupMode::renderOffscreenWithoutDisplay(environment);
 
+    // One window per user: a later launch hands its launcher's token to the
+    // running copy and ends before it reaches the window system, so it ends
+    // at once, from a terminal without a display too.
+    SingleInstance instance(appFolder());
+    if (!snapshot) {
+        if (const SingleInstance::Claim claim =
+                instance.claim(LaunchToken::fromEnvironment(environment));
+            claim != SingleInstance::Claim::running)
+            return claim == SingleInstance::Claim::handedOver ? 0 : 1;
+    }
+
     IconFontFile::preferTrueType();
     // No OpenGL context at launch: the web console makes the one it shares
     // with the window when the first web page is shown (WebConsoleLoader).
@@ -50,20 +62,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // One window per user: a later launch brings the running one forward and
-    // ends before it builds a model or an updater of its own.
-    SingleInstance instance(appFolder());
-    if (const SingleInstance::Claim claim = instance.claim();
-        claim != SingleInstance::Claim::running)
-        return claim == SingleInstance::Claim::handedOver ? 0 : 1;
-
     SettingsMigration::run();
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow window;
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window,
-                     [&window] { SingleInstance::bringForward(window); });
+    QObject::connect(
+        &instance, &SingleInstance::raiseRequested, &window,
+        [&window](const LaunchToken &token) { WindowActivation::bringForward(window, token); });
     if (StartupMode::frameReportRequested(environment))
         new FrameReport(&window);
     window.show();
+    instance.listen();
     return QApplication::exec();
 }

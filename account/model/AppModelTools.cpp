@@ -124,8 +124,13 @@ QCoro::Task<> AppModel::apply(Tool tool, APIKey key, QString prefix)
     if (!self)
         co_return;
     if (quitting == QuitBeforeWrite::stillRunning) {
-        finish(Banner::Kind::error,
-               title + QStringLiteral(" 没有退出，请手动退出（⌘Q）后再点「应用」。"));
+#if defined(Q_OS_MACOS)
+        const QString quitKeys = QStringLiteral("⌘Q");
+#else
+        const QString quitKeys = QStringLiteral("Ctrl+Q");
+#endif
+        finish(Banner::Kind::error, title + QStringLiteral(" 没有退出，请手动退出（") + quitKeys +
+                                        QStringLiteral("）后再点「应用」。"));
         co_return;
     }
     const bool quit = quitting == QuitBeforeWrite::quit;

@@ -41,11 +41,44 @@ TEST(FirstGeometryTest, FitsTheAvailableArea)
         EXPECT_EQ(first.size, c.expected.size);
         EXPECT_EQ(first.minimum, c.expected.minimum);
         EXPECT_EQ(first.framePosition, c.expected.framePosition);
+        EXPECT_FALSE(first.maximised);
         const QRect outer(first.framePosition, first.size + QSize(frame.left() + frame.right(),
                                                                   frame.top() + frame.bottom()));
         if (c.available.width() > 16 && c.available.height() > 72) {
             EXPECT_TRUE(c.available.contains(outer)) << outer.x() << "," << outer.y();
         }
+    }
+}
+
+// Where the window system hides its panels, the window opens maximised on an
+// output that leaves no room for one, with a minimum that the maximised
+// window can keep under a panel; elsewhere at its preferred size.
+TEST(FirstGeometryTest, OpensMaximisedWhereUnseenPanelsLeaveNoRoom)
+{
+    const QSize preferred(1040, 720);
+    const QSize minimum(900, 620);
+    const QMargins frame(8, 64, 8, 8);
+    const QMargins panels(0, 48, 0, 0);
+    struct Case
+    {
+        const char *name;
+        QSize output;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {"2560 × 1440", {2560, 1440}, false},       {"1920 × 1080", {1920, 1080}, false},
+        {"1366 × 768", {1366, 768}, true},          {"1280 × 720", {1280, 720}, true},
+        {"1280 × 720 at 125 %", {1024, 576}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FirstGeometry first =
+            FirstGeometry::of(QRect(QPoint(0, 0), c.output), preferred, minimum, frame, panels);
+        EXPECT_EQ(first.maximised, c.maximised);
+        EXPECT_EQ(first.size == preferred, !c.maximised);
+        // Under a 32 px panel the whole frame, title bar and menu bar included, fits.
+        EXPECT_LE(first.minimum.height() + frame.top() + frame.bottom(), c.output.height() - 32);
+        EXPECT_LE(first.minimum.width() + frame.left() + frame.right(), c.output.width());
     }
 }
 

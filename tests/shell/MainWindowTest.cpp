@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "main/MainWindow.h"
 #include "tests/support/UserHomeTest.h"
 #include "tests/support/standin/StandInHostileHost.h"
+#include "ui/keys/CreateKeySheet.h"
 #include "ui/update/UpdateSheet.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
@@ -134,6 +136,35 @@ TEST_F(MainWindowTest, AboutBox)
     QTest::mouseClick(box->findChild<QAbstractButton *>(QStringLiteral("aboutOkButton")),
                       Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+}
+
+// The About box and the sheets are the window's transient children, which a
+// compositor places over it, and offer neither minimising nor maximising.
+TEST_F(MainWindowTest, SheetsAndTheAboutBoxBelongToTheWindow)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAction *>(QStringLiteral("aboutAction"))->trigger();
+    window.updater().setShowDialog(true);
+    CreateKeySheet keySheet(window.model(), std::nullopt, &window);
+    keySheet.open();
+    const QList<QDialog *> dialogs = {window.findChild<AboutBox *>(),
+                                      window.findChild<UpdateSheet *>(), &keySheet};
+    for (QDialog *dialog : dialogs) {
+        ASSERT_NE(dialog, nullptr);
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        ASSERT_TRUE(dialog->isVisible());
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), window.windowHandle());
+        EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint);
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+    // The box and the create-key sheet keep their size; the update sheet's
+    // height follows its phase.
+    EXPECT_EQ(dialogs.at(0)->minimumSize(), dialogs.at(0)->maximumSize());
+    EXPECT_EQ(dialogs.at(2)->minimumSize(), dialogs.at(2)->maximumSize());
 }
 
 // The help items open the site's pages in the default browser.

@@ -12,6 +12,7 @@
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PrimaryButton.h"
 #include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/SheetWindow.h"
 #include "ui/vocabulary/Spinner.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
@@ -32,7 +33,7 @@ QVBoxLayout *block(const QString &label)
 } // namespace
 
 CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, sheetWindowFlags)
     , m_model(&model)
     , m_tool(tool)
 {
@@ -66,6 +67,10 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
     loading->addWidget(new Spinner(0.6));
     loading->addWidget(new TextLabel(QStringLiteral("正在读取分组…"), 13, Palette::muted()));
     loading->addStretch(1);
+    // The list's whole height from the start: a tiling compositor keeps a
+    // sheet at the size it was first shown with.
+    m_loadingRow->setFixedHeight(maximumGroupListHeight);
+    loading->setAlignment(Qt::AlignTop);
     groups->addWidget(m_loadingRow);
 
     // In place of the spinner when the groups could not be read.
@@ -244,6 +249,6 @@ void CreateKeySheet::refresh()
     if (layout()) {
         layout()->activate();
         const int height = layout()->totalHeightForWidth(sheetWidth);
-        resize(sheetWidth, height > 0 ? height : sizeHint().height());
+        setFixedSize(sheetWidth, height > 0 ? height : sizeHint().height());
     }
 }

@@ -166,8 +166,13 @@ QWidget *InfoCard::makeItem(Item item)
         return button;
     }
     case Item::reveal: {
-        auto *button = link(QStringLiteral("revealButton"), QStringLiteral("在访达中显示配置文件"),
-                            QStringLiteral("folder"), Fonts::system(12.5));
+#if defined(Q_OS_MACOS)
+        const QString text = QStringLiteral("在访达中显示配置文件");
+#else
+        const QString text = QStringLiteral("在文件管理器中显示配置文件");
+#endif
+        auto *button = link(QStringLiteral("revealButton"), text, QStringLiteral("folder"),
+                            Fonts::system(12.5));
         connect(button, &QAbstractButton::clicked, this, [this] { m_model.reveal(m_tool); });
         return button;
     }

@@ -17,6 +17,7 @@
 #include "ui/vocabulary/PlainLinkButton.h"
 #include "ui/vocabulary/PrimaryButton.h"
 #include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/SheetWindow.h"
 #include "ui/vocabulary/Spinner.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -88,7 +89,7 @@ int UpdateSheet::percent(double fraction)
 }
 
 UpdateSheet::UpdateSheet(Updater &updater, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, sheetWindowFlags)
     , m_updater(updater)
 {
     setObjectName(QStringLiteral("updateSheet"));

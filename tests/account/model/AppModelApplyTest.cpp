@@ -269,7 +269,12 @@ TEST_F(ApplyTest, ApplicationThatRefusesToQuit)
     const APIKey key = keyFor(Tool::codex);
     apply(Tool::codex, key);
     EXPECT_EQ(m.banner()->kind, Banner::Kind::error);
+#if defined(Q_OS_MACOS)
     EXPECT_EQ(m.banner()->text, QStringLiteral("Codex 没有退出，请手动退出（⌘Q）后再点「应用」。"));
+#else
+    EXPECT_EQ(m.banner()->text,
+              QStringLiteral("Codex 没有退出，请手动退出（Ctrl+Q）后再点「应用」。"));
+#endif
     EXPECT_FALSE(QFile::exists(m.writer().codexConfig()));
     EXPECT_EQ(m_events.last(), QStringLiteral("idle"));
 

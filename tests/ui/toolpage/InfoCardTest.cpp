@@ -96,6 +96,10 @@ TEST_F(InfoCardTest, LaunchRevealAndLastApplied)
                     .startsWith(QStringLiteral("上次由工具箱应用：")));
     clickCentre(button(QStringLiteral("launchButton")));
     EXPECT_TRUE(bannerText(model()).startsWith(QStringLiteral("已打开 Claude 桌面版")));
+#if !defined(Q_OS_MACOS)
+    EXPECT_EQ(button(QStringLiteral("revealButton"))->text(),
+              QStringLiteral("在文件管理器中显示配置文件"));
+#endif
     clickCentre(button(QStringLiteral("revealButton")));
     EXPECT_EQ(platform.revealed().size(), 1);
 }
