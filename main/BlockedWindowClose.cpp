@@ -5,29 +5,8 @@
 #include <QWindow>
 
 #if defined(QORVEX_XCB)
-#include <cstdlib>
-#include <cstring>
-
-#include <xcb/xcb.h>
+#include "main/XcbAtom.h"
 #endif
-
-namespace {
-
-#if defined(QORVEX_XCB)
-quint32 atomNamed(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return 0;
-    const quint32 atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-#endif
-
-} // namespace
 
 BlockedWindowClose::BlockedWindowClose(QWidget &window)
     : m_window(&window)

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <xcb/xcb.h>
+#include "main/XcbAtom.h"
 #endif
 
 namespace {
@@ -23,18 +23,6 @@ namespace {
 constexpr int focusGraceMs = 1500;
 
 #if defined(QORVEX_XCB)
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
 xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 {
     xcb_get_geometry_reply_t *geometry =

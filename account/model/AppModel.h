@@ -161,6 +161,8 @@ public:
 
     // --- keys, groups and key creation -------------------------------------------
     QCoro::Task<> loadKeys();
+    // The same, started from a button: runs on by itself, reports through banners.
+    void reloadKeys();
     // Nothing when the groups were read, else why not (the sheet shows it).
     QCoro::Task<std::optional<QString>> loadGroups();
     QJsonArray groups(std::optional<Tool> tool) const;

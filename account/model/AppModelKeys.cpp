@@ -15,6 +15,25 @@
 // The account's keys, balance and user object, the key groups it may use,
 // key creation and keys pasted by hand. Every request is an authenticated one.
 
+namespace {
+
+QCoro::Task<> loadKeysOf(QPointer<AppModel> model)
+{
+    try {
+        if (model)
+            co_await model->loadKeys();
+    } catch (...) {
+        // The model reports its own failures.
+    }
+}
+
+} // namespace
+
+void AppModel::reloadKeys()
+{
+    loadKeysOf(this);
+}
+
 QCoro::Task<> AppModel::loadKeys()
 {
     // Settings that never arrived (a start without network) come along.

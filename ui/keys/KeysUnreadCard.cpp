@@ -2,8 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include <QCoroTask>
-
 #include "account/model/AppModel.h"
 #include "ui/vocabulary/Card.h"
 #include "ui/vocabulary/Palette.h"
@@ -11,20 +9,6 @@
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/SymbolLabel.h"
 #include "ui/vocabulary/TextLabel.h"
-
-namespace {
-
-QCoro::Task<> reloadKeys(QPointer<AppModel> model)
-{
-    try {
-        if (model)
-            co_await model->loadKeys();
-    } catch (...) {
-        // The model reports its own failures.
-    }
-}
-
-} // namespace
 
 KeysUnreadCard::KeysUnreadCard(AppModel &model, QWidget *parent)
     : QWidget(parent)
@@ -59,7 +43,10 @@ KeysUnreadCard::KeysUnreadCard(AppModel &model, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card(content));
 
-    connect(reload, &QAbstractButton::clicked, this, [this] { reloadKeys(m_model); });
+    connect(reload, &QAbstractButton::clicked, this, [this] {
+        if (m_model)
+            m_model->reloadKeys();
+    });
 }
 
 bool KeysUnreadCard::wanted(const AppModel &model)

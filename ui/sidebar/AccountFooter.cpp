@@ -3,11 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 #include "account/model/AppModel.h"
 #include "engine/catalogue/Format.h"
@@ -25,16 +22,6 @@
 #include "ui/vocabulary/ViewText.h"
 
 namespace {
-
-QCoro::Task<> reloadKeys(QPointer<AppModel> model)
-{
-    try {
-        if (model)
-            co_await model->loadKeys();
-    } catch (...) {
-        // The model reports its own failures.
-    }
-}
 
 QAction *addItem(QMenu *menu, const QString &text, const QString &name)
 {
@@ -115,7 +102,7 @@ void AccountFooter::rebuild()
         m_menu->setObjectName(QStringLiteral("accountMenu"));
         MenuLook::apply(m_menu);
         connect(addItem(m_menu, QStringLiteral("刷新"), QStringLiteral("menuRefresh")),
-                &QAction::triggered, this, [this] { reloadKeys(&m_model); });
+                &QAction::triggered, this, [this] { m_model.reloadKeys(); });
         connect(addItem(m_menu, QStringLiteral("充值"), QStringLiteral("menuPurchase")),
                 &QAction::triggered, this,
                 [this] { m_model.setPage(Page::ofWeb(WebPage::purchase)); });

@@ -2,11 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 #include "account/model/AppModel.h"
 #include "ui/keys/CreateKeySheet.h"
@@ -36,16 +33,6 @@ namespace {
 
 // Position of the environment warning among the column's children.
 constexpr int envWarningIndex = 2;
-
-QCoro::Task<> reloadKeys(QPointer<AppModel> model)
-{
-    try {
-        if (model)
-            co_await model->loadKeys();
-    } catch (...) {
-        // The model reports its own failures.
-    }
-}
 
 QWidget *loadingRow(QWidget *parent)
 {
@@ -125,7 +112,7 @@ ToolPage::ToolPage(AppModel &model, Tool tool, QWidget *parent)
     m_refresh = new StyledButton(SecondaryButton(true), QStringLiteral("刷新"), heading);
     m_refresh->setObjectName(QStringLiteral("refreshKeysButton"));
     m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
-    connect(m_refresh, &QAbstractButton::clicked, this, [this] { reloadKeys(&m_model); });
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_model.reloadKeys(); });
     headingRow->addWidget(m_refresh, 0, Qt::AlignBottom);
     m_column->addWidget(heading);
 

@@ -192,17 +192,22 @@ private:
     QByteArray m_saved;
 };
 
+// A folder holding a stand-in bash that refuses any text carrying the marker.
+QString refusingBashIn(TempHome &home)
+{
+    const QString fake = home.write(QStringLiteral("bin/bash"),
+                                    "#!/bin/sh\nfor f; do :; done\n! grep -q qorvex \"$f\"\n");
+    QFile::setPermissions(fake,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return home.file(QStringLiteral("bin"));
+}
+
 // A file whose own shell reads the original and refuses the fixed text is
 // left as it is, with its lines still listed; the other files are fixed.
 TEST(ShellEnvFixTest, FileItsShellRefusesAfterTheFixStaysUnchanged)
 {
     TempHome home;
-    // A stand-in bash that refuses any text carrying the marker.
-    const QString bin = home.file(QStringLiteral("bin"));
-    const QString fake = home.write(QStringLiteral("bin/bash"),
-                                    "#!/bin/sh\nfor f; do :; done\n! grep -q qorvex \"$f\"\n");
-    QFile::setPermissions(fake,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString bin = refusingBashIn(home);
     const QByteArray line = "export ANTHROPIC_MODEL=opus\n";
     const QString bashrc = home.write(QStringLiteral(".bashrc"), line);
     const QString zshrc = home.write(QStringLiteral(".zshrc"), line);
@@ -235,11 +240,7 @@ TEST(ShellEnvFixTest, FileItsShellRefusesAfterTheFixStaysUnchanged)
 TEST(ShellEnvFixTest, CheckRunsWithoutAWritableTemporaryFolder)
 {
     TempHome home;
-    const QString bin = home.file(QStringLiteral("bin"));
-    const QString fake = home.write(QStringLiteral("bin/bash"),
-                                    "#!/bin/sh\nfor f; do :; done\n! grep -q qorvex \"$f\"\n");
-    QFile::setPermissions(fake,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString bin = refusingBashIn(home);
     const QByteArray line = "export ANTHROPIC_MODEL=opus\n";
     const QString bashrc = home.write(QStringLiteral(".bashrc"), line);
     const QByteArray savedTmp = qgetenv("TMPDIR");
