@@ -103,7 +103,9 @@ TEST_F(StartupTest, SettingsArriveWithTheFirstRefreshAfterAnOfflineStart)
     ASSERT_TRUE(service.start(port));
     awaitTask(m.loadKeys());
     EXPECT_TRUE(m.keysLoaded());
-    ASSERT_TRUE(waitUntil([&] { return !m.defaultKeySpecs().isEmpty(); }));
+    // The two settings come in replies of their own, in either order.
+    ASSERT_TRUE(
+        waitUntil([&] { return !m.defaultKeySpecs().isEmpty() && !m.adminEndpoints().isEmpty(); }));
     EXPECT_EQ(m.adminBase(), normalizeBase(service.url()));
     ASSERT_FALSE(m.adminEndpoints().isEmpty());
     EXPECT_TRUE(m.writer().ourHosts().contains(*hostOf(m.adminEndpoints().last().url)));
