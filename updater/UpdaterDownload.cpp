@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <memory>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -23,6 +22,7 @@
 
 #include "account/service/Network.h"
 #include "engine/writer/FileError.h"
+#include "updater/ImageDigest.h"
 #include "updater/ImageFile.h"
 #include "updater/SecureRedirects.h"
 #include "updater/StallWatch.h"
@@ -52,7 +52,8 @@ enum class Stop
     quitting, // the application quits
 };
 
-// What the background write hands back: the image's path, or the error.
+// What the background check and write hand back: the image's path, or the
+// error's text.
 struct ImageWrite
 {
     QString path;
@@ -95,6 +96,11 @@ QString imageName(const QString &version)
     return QStringLiteral("qorvex-toolbox-") + kept + QStringLiteral(".dmg");
 }
 
+QString checksumMismatch()
+{
+    return QStringLiteral("安装包校验失败（sha256 不一致），请稍后重试");
+}
+
 QString sizeMismatch(qint64 received, qint64 size)
 {
     return QStringLiteral("文件大小不对（") + QString::number(received) + QStringLiteral(" / ") +
@@ -118,10 +124,10 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     reply->setReadBufferSize(readBufferSize);
 
     const QString folder = downloadsFolder(m_options.downloadsFolder);
-    // The image is held once, read straight into place; the digest follows
-    // the bytes as they arrive, so nothing long is left for the end.
+    // The image is held once, read straight into place. The event loop only
+    // copies the bytes, so it keeps up with a fast network: Qt's TLS road does
+    // not hold back a body that is not read, whatever the read buffer says.
     QByteArray image;
-    QCryptographicHash digest(QCryptographicHash::Sha256);
     // The bytes of the full blocks whose progress has gone out.
     qint64 published = 0;
     // The most bytes the image may have: the manifest's size when it gives one.
@@ -186,7 +192,6 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
                 stopWith(Stop::tooLarge);
                 return;
             }
-            digest.addData(QByteArrayView(image.constData() + held, static_cast<qsizetype>(got)));
             // Progress once per full 64 KiB block, as if read a block at a time.
             for (; image.size() - published >= blockSize; published += blockSize) {
                 if (expected > 0 && self)
@@ -231,14 +236,16 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
 
     if (info.size && image.size() != *info.size)
         throw UpdateError(sizeMismatch(image.size(), *info.size));
-    const QString computed = QString::fromLatin1(digest.result().toHex());
-    if (!info.sha256 || info.sha256->isEmpty() || *info.sha256 != computed)
-        throw UpdateError(QStringLiteral("安装包校验失败（sha256 不一致），请稍后重试"));
+    if (!info.sha256 || info.sha256->isEmpty())
+        throw UpdateError(checksumMismatch());
 
-    // Written beside the event loop, so the window keeps painting; the image
-    // is shared with the writer, not copied.
-    QFuture<ImageWrite> writing =
-        QtConcurrent::run([folder, name = imageName(info.version), image = std::move(image)] {
+    // The digest and the write run beside the event loop, so the window keeps
+    // painting; the image is shared with them, not copied.
+    QFuture<ImageWrite> writing = QtConcurrent::run(
+        [digest = *info.sha256, folder, name = imageName(info.version), image = std::move(image)] {
+            const QString computed = imageDigest(image);
+            if (computed != digest)
+                return ImageWrite{{}, checksumMismatch()};
             try {
                 return ImageWrite{ImageFile::write(folder, name, image), {}};
             } catch (const FileError &error) {

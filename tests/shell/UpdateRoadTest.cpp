@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,7 @@ QString sha256(const QByteArray &bytes)
 // holds or the time is up.
 bool pumpUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+    return QTest::qWaitFor(condition, static_cast<int>(limit.count()));
 }
 
 // The new version of the image: it records who it is and whether the old
@@ -216,7 +210,7 @@ TEST(UpdateRoadTest, NewVersionStartsAfterTheInstall)
     EXPECT_EQ(QDir(tmp).entryList({QStringLiteral("qorvex-update-*")}, QDir::AllEntries),
               QStringList());
     EXPECT_FALSE(QFileInfo::exists(applications + QStringLiteral("/.qorvex-toolbox-update.app")));
-    EXPECT_EQ(cdn.requests().size(), 1);
+    EXPECT_EQ(cdn.requests().size(), padding > 0 ? 2 : 1); // curl fetched it too
 
     if (padding > 0) {
         const QRegularExpression took(QStringLiteral("image on disk after (\\d+) ms"));

@@ -5,6 +5,7 @@
 // the sheet is presented. Each phase it sees goes to standard output, with
 // the time from the press to the verified image on disk and the peak memory.
 #include <cstdio>
+#include <cstring>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,15 +28,17 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// The process's peak resident memory in kB (VmHWM).
-QString peakMemory()
+// A line of the process's status (VmHWM: the peak resident memory; VmRSS:
+// the present one), in kB.
+QString memory(const char *field = "VmHWM:")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
+        if (line.startsWith(field))
+            return QString::fromLatin1(
+                line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed());
     }
     return QStringLiteral("?");
 }
@@ -76,15 +79,25 @@ int main(int argc, char *argv[])
     QElapsedTimer sincePress;
     Updater &updater = window.updater();
     Updater::Phase::Case shown = updater.phase().kind();
+    int tenths = 0;
     QObject::connect(&updater, &Updater::phaseChanged, &window, [&] {
         const Updater::Phase phase = updater.phase();
-        if (phase.kind() == shown && phase.kind() == Updater::Phase::Case::downloading)
+        if (phase.kind() == shown && phase.kind() == Updater::Phase::Case::downloading) {
+            // The memory every tenth of the download.
+            if (phase.fraction() * 10 >= tenths + 1) {
+                tenths = static_cast<int>(phase.fraction() * 10);
+                say(QStringLiteral("downloaded %1% after %2 ms, memory %3")
+                        .arg(tenths * 10)
+                        .arg(sincePress.elapsed())
+                        .arg(memory("VmRSS:")));
+            }
             return;
+        }
         shown = phase.kind();
         say(QStringLiteral("phase ") + kindOf(phase));
         if (phase.kind() == Updater::Phase::Case::installing)
             say(QStringLiteral("image on disk after ") + QString::number(sincePress.elapsed()) +
-                QStringLiteral(" ms, peak memory ") + peakMemory());
+                QStringLiteral(" ms, peak memory ") + memory());
     });
 
     QTimer user;
@@ -97,7 +110,7 @@ int main(int argc, char *argv[])
             return;
         user.stop();
         say(QStringLiteral("pressed ") + button->text() + QStringLiteral(", peak memory ") +
-            peakMemory());
+            memory());
         sincePress.start();
         button->click();
     });
