@@ -23,6 +23,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include "main/SocketFolderSweep.h"
+
 namespace {
 
 const QByteArray request = QByteArrayLiteral("raise\t");
@@ -193,6 +195,12 @@ void SingleInstance::listen()
     // server and wait for the lock instead.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
+    // What copies that ended without closing left where this one listens, or
+    // in the temporary folder where another session would have listened.
+    for (const QString &place : {socketBase(), QDir::tempPath()}) {
+        if (!place.isEmpty())
+            sweepSocketFolders(place, m_socketFolder);
+    }
 }
 
 void SingleInstance::stopListening()
