@@ -35,8 +35,12 @@ const QString manualHint = QStringLiteral("\n已为你打开安装包（也保�
                                           "ex 工具箱」拖到「应用程序」里替换旧版，"
                                           "然后重新打开工具箱。");
 const QString notBundle = QStringLiteral("当前不是从 .app 运行的。");
-// The system's text for a full disk.
-const QString diskFull = QString::fromLocal8Bit(std::strerror(ENOSPC));
+// The system's text for a full disk, in the language of the locale the
+// application object has set.
+QString diskFull()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
 
 QByteArray bytesOf(qsizetype size)
 {
@@ -571,7 +575,7 @@ TEST_F(UpdaterDownloadTest, FullDownloadsFolderIsNamed)
         SCOPED_TRACE(c.name);
         update(c.file, c.size, sha256(image));
         QList<Phase> expected = c.phasesBeforeFailing;
-        expected.append(Phase::failed(QStringLiteral("下载失败：") + diskFull));
+        expected.append(Phase::failed(QStringLiteral("下载失败：") + diskFull()));
         EXPECT_EQ(phases, expected);
         EXPECT_EQ(
             QDir(downloadsFolder)
@@ -605,7 +609,7 @@ TEST_F(UpdaterDownloadTest, FullTemporaryFolderIsNamed)
     update({image}, image.size(), sha256(image));
 
     EXPECT_EQ(phases.last(),
-              Phase::manual(QStringLiteral("安装包无法解开：") + diskFull + manualHint));
+              Phase::manual(QStringLiteral("安装包无法解开：") + diskFull() + manualHint));
     EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(), installed.toStdString());
     EXPECT_EQ(
         QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
