@@ -112,12 +112,24 @@ int SingleInstance::openLockFile(const QString &path)
         const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat info
         {};
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && isPrivateFile(info))
+        const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
+        if (opened && isPrivateFile(info))
             return fd;
+        if (replaceLockFile(path)) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        // A folder that takes no new file (read-only): the user's own lock
+        // file, made private, is better than no guard at all.
+        if (opened && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::fchmod(fd, 0600) == 0) {
+            qWarning("cannot replace %s; it is used as it is", qUtf8Printable(path));
+            return fd;
+        }
         if (fd >= 0)
             ::close(fd);
-        if (!replaceLockFile(path))
-            return -1;
+        return -1;
     }
     return -1;
 }

@@ -24,7 +24,8 @@ struct PlaceCase
 // A FIFO at session.json, bases.json, records.json, instance.socket and the
 // settings file, then links to /dev/zero at the first three: the launch
 // reaches its window and listens as the running copy (which it does only
-// after the window is shown). The settings file's FIFO is moved aside.
+// after the window is shown). The settings file's FIFO is moved aside, which
+// also shows that the file checked is the one Qt's settings read.
 TEST(OwnFilesLaunchTest, NothingInAnOwnFilesPlaceStopsTheWindow)
 {
     const PlaceCase cases[] = {

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,18 +13,6 @@
 #include "tests/support/TempHome.h"
 
 namespace {
-
-// The path is the one Qt's settings use for the application.
-TEST(SettingsFileTest, PathIsWhereQtKeepsTheSettings)
-{
-    const QString organisation = QCoreApplication::organizationName();
-    QCoreApplication::setOrganizationName(QStringLiteral("qorvex"));
-    EXPECT_EQ(SettingsFile::path(), QSettings().fileName());
-    EXPECT_TRUE(SettingsFile::path().endsWith(QStringLiteral("/qorvex/") +
-                                              QCoreApplication::applicationName() +
-                                              QStringLiteral(".conf")));
-    QCoreApplication::setOrganizationName(organisation);
-}
 
 struct PlaceCase
 {
