@@ -258,7 +258,8 @@ void RootView::showSheet()
     if (!m_updater.showDialog()) {
         if (UpdateSheet *sheet = m_sheet) {
             m_sheet = nullptr;
-            sheet->done(Sheet::Rejected);
+            if (sheet->isOpen())
+                sheet->done(Sheet::Rejected);
             sheet->deleteLater();
         }
         return;

@@ -182,6 +182,7 @@ TEST_F(RootViewTest, UpdateSheetInTheWindow)
     QWidget *panel = view.sheetHost()->panel();
     const int idleHeight = panel->height();
     updater.setPhase(Updater::Phase::downloading(0.42));
+    QApplication::processEvents();
     EXPECT_TRUE(shows(sheet, QStringLiteral("updateProgress")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(updater.showDialog());
@@ -225,7 +226,7 @@ TEST_F(RootViewTest, CreateKeySheetInTheWindow)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !sheet->findChildren<GroupRow *>().isEmpty(); }));
     auto *name = child<QLineEdit>(sheet, QStringLiteral("nameField"));
-    QTest::keyClicks(name, QStringLiteral("键盘建的"));
+    QTest::keyClicks(name, QStringLiteral("typed key"));
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_TRUE(sheet->isOpen());
     sheet->findChildren<GroupRow *>().first()->click();
@@ -235,7 +236,7 @@ TEST_F(RootViewTest, CreateKeySheetInTheWindow)
     EXPECT_EQ(QApplication::focusWidget(), opener);
     EXPECT_TRUE(waitUntil([&] {
         return std::any_of(model().keys().begin(), model().keys().end(), [](const APIKey &key) {
-            return key.name == QStringLiteral("键盘建的");
+            return key.name == QStringLiteral("typed key");
         });
     }));
 }
