@@ -23,6 +23,7 @@
 #include "ui/vocabulary/SecondaryButton.h"
 #include "ui/vocabulary/SheetHost.h"
 #include "ui/vocabulary/StyledButton.h"
+#include "ui/window/RootView.h"
 #include "updater/Updater.h"
 
 namespace {
@@ -49,6 +50,20 @@ void clickOn(QWidget *widget)
         return;
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Without a keyboard (QORVEX_TOUR_NO_KEYS set) nothing is typed or pressed.
+bool withKeys()
+{
+    return qEnvironmentVariableIsEmpty("QORVEX_TOUR_NO_KEYS");
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    if (withKeys())
+        QTest::keyClicks(field, text);
+    else
+        field->setText(text);
 }
 
 } // namespace
@@ -109,10 +124,12 @@ QCoro::Task<> WindowTour::logInAndApply()
     auto *email = find<QLineEdit>(QStringLiteral("emailField"));
     auto *password = find<QLineEdit>(QStringLiteral("passwordField"));
     if (email && password) {
-        clickOn(email);
-        QTest::keyClicks(email, m_email);
-        clickOn(password);
-        QTest::keyClicks(password, m_password);
+        // Qt's Wayland plugin crashes on a synthetic event into a field on a
+        // compositor without a seat (headless weston): there the text is set.
+        email->setFocus(Qt::MouseFocusReason);
+        typeInto(email, m_email);
+        password->setFocus(Qt::MouseFocusReason);
+        typeInto(password, m_password);
         co_await shoot(QStringLiteral("login-typed"));
         clickOn(find<QAbstractButton>(QStringLiteral("loginButton")));
     }
@@ -136,10 +153,16 @@ QCoro::Task<> WindowTour::shootSheet(const QString &name)
         say(QStringLiteral("  no sheet for ") + name);
     co_await shoot(name);
     // Tab goes round the sheet; the focus ring shows where.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    co_await shoot(name + QStringLiteral("-tab"));
-    if (host && host->current())
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (withKeys()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        co_await shoot(name + QStringLiteral("-tab"));
+    }
+    if (host && host->current()) {
+        if (withKeys())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            host->current()->reject();
+    }
     co_await until([host] { return !host || !host->current(); });
 }
 
@@ -153,8 +176,14 @@ QCoro::Task<> WindowTour::runSheets(Updater &updater)
     update.notes = {
         QStringLiteral("工具页和密钥页的弹窗改为在窗口内显示，更清楚地标明是哪个窗口在等你操作。"),
         QStringLiteral("修复若干问题。")};
-    for (const QSize size : {QSize(), QSize(900, 620)}) {
-        const QString suffix = size.isEmpty() ? QString() : QStringLiteral("-small");
+    // The window's size, its minimum, and lower still, as on a screen too
+    // small for the minimum (where the shell lowers it).
+    for (const QSize size : {QSize(), QSize(900, 620), QSize(900, 460)}) {
+        const QString suffix = size.isEmpty()         ? QString()
+                               : size.height() == 620 ? QStringLiteral("-minimum")
+                                                      : QStringLiteral("-low");
+        if (size.height() < 620)
+            m_window->findChild<RootView *>()->setMinimumSize(size);
         if (!size.isEmpty())
             m_window->resize(size);
         m_model.setPage(Page::ofTool(Tool::claudeCode));
