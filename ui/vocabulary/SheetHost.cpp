@@ -75,9 +75,6 @@ bool isPointerEvent(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
         return true;
     default:
         return false;
@@ -98,8 +95,8 @@ SheetHost::SheetHost(QWidget *content)
     : QWidget(content)
 {
     setObjectName(QStringLiteral("sheetHost"));
+    // Takes no drops either: a drag over it finds nothing that accepts one.
     setAttribute(Qt::WA_NoMousePropagation);
-    setAcceptDrops(true);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
     m_panel = new SheetPanel(this);
