@@ -94,7 +94,7 @@ Sheet::Sheet(QWidget *parent)
 Sheet::~Sheet()
 {
     if (m_host)
-        m_host->dismiss(this);
+        m_host->release(this, true);
 }
 
 bool Sheet::hosted() const

@@ -171,6 +171,11 @@ void SheetHost::showSheet(Sheet *sheet)
 
 void SheetHost::dismiss(Sheet *sheet)
 {
+    release(sheet, false);
+}
+
+void SheetHost::release(Sheet *sheet, bool dying)
+{
     if (!sheet)
         return;
     if (const qsizetype waiting = m_waiting.indexOf(sheet); waiting >= 0) {
@@ -182,26 +187,40 @@ void SheetHost::dismiss(Sheet *sheet)
     if (sheet != m_current)
         return;
     m_current = nullptr;
-    sheet->removeEventFilter(this);
+    sheet->m_host = nullptr;
     // The focus leaves before the sheet does, so Qt never hands it on to
     // whatever comes next in the window's chain.
     const QPointer<QWidget> opener = m_opener;
-    const bool focusInside = sheet->isAncestorOf(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
     const bool next = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
                                   [](const QPointer<Sheet> &waiting) { return !waiting.isNull(); });
-    if (focusInside) {
+    if (focus && (focus == sheet || sheet->isAncestorOf(focus))) {
         if (!next && opener && opener->isVisible() && opener->isEnabled() &&
             opener->window() == window())
             opener->setFocus(Qt::OtherFocusReason);
         else
-            QApplication::focusWidget()->clearFocus();
+            focus->clearFocus();
     }
-    m_scroll->takeWidget();
-    sheet->m_host = nullptr;
-    sheet->hide();
-    // Back with its owner (or the window, when its owner is gone).
-    sheet->setParent(m_home ? m_home.data() : parentWidget());
+    // A sheet being destroyed leaves its place by itself.
+    if (!dying) {
+        sheet->removeEventFilter(this);
+        m_scroll->takeWidget();
+        sheet->hide();
+        // Back with its owner (or the window, when its owner is gone).
+        sheet->setParent(m_home ? m_home.data() : parentWidget());
+    }
     m_home = nullptr;
+    if (dying && next)
+        // Once the sheet is gone from the scroll view.
+        QMetaObject::invokeMethod(this, &SheetHost::showNext, Qt::QueuedConnection);
+    else
+        showNext();
+}
+
+void SheetHost::showNext()
+{
+    if (m_current)
+        return;
     while (!m_waiting.isEmpty()) {
         const QPointer<Sheet> following = m_waiting.takeFirst();
         const QPointer<QWidget> followingOpener = m_waitingOpeners.takeFirst();

@@ -49,7 +49,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class Sheet;
+    // A dying sheet is only forgotten: its destruction takes it out.
+    void release(Sheet *sheet, bool dying);
     void showSheet(Sheet *sheet);
+    void showNext();
     void place();
     void keepFocusInside(QWidget *now);
 

@@ -193,9 +193,18 @@ TEST_F(SheetWindow, SheetsWaitTheirTurn)
     EXPECT_TRUE(third->isVisible());
     EXPECT_TRUE(third->isAncestorOf(QApplication::focusWidget()));
     delete third;
+    QApplication::processEvents();
     EXPECT_EQ(host->current(), nullptr);
     EXPECT_FALSE(host->isVisible());
+    // The one showing goes away: the next one shows.
+    AlertSheet *fourth = makeSheet(QStringLiteral("第四个"));
+    first->open();
+    fourth->open();
     delete first;
+    QApplication::processEvents();
+    EXPECT_EQ(host->current(), fourth);
+    EXPECT_TRUE(fourth->isVisible());
+    delete fourth;
 }
 
 // In a window too low for the sheet the panel stops above the window's
