@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -248,6 +249,11 @@ TEST_F(SheetWindow, ReadAsADialog)
     EXPECT_EQ(access->child(access->childCount() - 1)->object()->objectName(),
               QStringLiteral("ok"));
     delete sheet;
+
+    // A web page's text shows as it is, never as markup.
+    AlertSheet page(QStringLiteral("<img src=\"file:///etc/x.png\"><b>付款</b>"), {});
+    const auto *text = page.findChild<QLabel *>(QStringLiteral("alertText"));
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
 }
 
 // exec() waits for the answer while the window goes on, and returns when
