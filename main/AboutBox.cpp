@@ -6,18 +6,27 @@
 #include "ui/vocabulary/LogoView.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PrimaryButton.h"
-#include "ui/vocabulary/SheetWindow.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
 #include "updater/Version.h"
 
+namespace {
+
+// A small window of its own with a title and a close button, never
+// minimised or maximised on its own.
+constexpr Qt::WindowFlags boxWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+} // namespace
+
 AboutBox::AboutBox(QWidget *parent)
-    : QDialog(parent, sheetWindowFlags)
+    : QDialog(parent, boxWindowFlags)
 {
     const QString name = QStringLiteral("qorvex 工具箱");
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("关于 ") + name);
-    setWindowModality(Qt::WindowModal);
+    // It blocks nothing: the main window's close button and menus go on.
+    setWindowModality(Qt::NonModal);
     // Wide enough that a window manager never cuts the title.
     setFixedWidth(320);
     setAutoFillBackground(true);

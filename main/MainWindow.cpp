@@ -16,9 +16,7 @@
 #include "engine/platform/Desktop.h"
 #include "main/AboutBox.h"
 #include "main/AppHooks.h"
-#include "main/BlockedWindowClose.h"
 #include "main/FirstGeometry.h"
-#include "ui/update/UpdateSheet.h"
 #include "ui/vocabulary/MenuLook.h"
 #include "ui/window/RootView.h"
 #include "updater/Updater.h"
@@ -62,7 +60,6 @@ MainWindow::MainWindow(QWidget *parent)
     buildMenus();
     MenuLook::apply(menuBar());
     fitScreen();
-    m_blockedClose = std::make_unique<BlockedWindowClose>(*this);
 }
 
 // The root view reads the model and the updater until it is gone.
@@ -134,6 +131,22 @@ void MainWindow::childEvent(QChildEvent *event)
         dialog->addAction(m_quit);
 }
 
+// The About box is a window of its own beside the main window, as the
+// platform's standard About panel is: it blocks nothing, and a second About
+// brings the open one forward. Where the window system lets the application
+// place it, it opens centred over the main window (QDialog places a dialog
+// over its parent when shown).
+void MainWindow::showAbout()
+{
+    if (!m_about) {
+        m_about = new AboutBox(this);
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
 void MainWindow::buildMenus()
 {
     QMenu *app = menuBar()->addMenu(appName);
@@ -141,11 +154,7 @@ void MainWindow::buildMenus()
     QAction *about = app->addAction(QStringLiteral("关于 ") + appName);
     about->setObjectName(QStringLiteral("aboutAction"));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [this] {
-        auto *box = new AboutBox(this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    });
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
     QAction *check = app->addAction(QStringLiteral("检查更新…"));
     check->setObjectName(QStringLiteral("checkUpdateAction"));
     check->setMenuRole(QAction::ApplicationSpecificRole);

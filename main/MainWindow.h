@@ -3,9 +3,10 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QPointer>
 
 class AppModel;
-class BlockedWindowClose;
+class AboutBox;
 class QAction;
 class Updater;
 
@@ -28,17 +29,17 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Quitting stops a running update first (Updater::stopForQuit).
     void closeEvent(QCloseEvent *event) override;
-    // Sheets and boxes of the window take the quit shortcut along: a modal
-    // sheet would otherwise keep it from the window.
+    // The About box takes the quit shortcut along: it is a window of its own.
     void childEvent(QChildEvent *event) override;
 
 private:
     void buildMenus();
+    void showAbout();
     void fitScreen();
 
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<Updater> m_updater;
-    std::unique_ptr<BlockedWindowClose> m_blockedClose;
+    QPointer<AboutBox> m_about;
     QAction *m_quit = nullptr;
     bool m_started = false;
 };

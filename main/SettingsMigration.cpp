@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "main/SettingsFile.h"
+
 namespace SettingsMigration {
 
 QString oldFile()
@@ -17,7 +19,7 @@ QString oldFile()
 
 void migrate(const QString &oldFile, QSettings &settings)
 {
-    if (!QFileInfo(oldFile).isFile())
+    if (!QFileInfo::exists(oldFile) || !SettingsFile::readable(oldFile))
         return;
     {
         const QSettings old(oldFile, QSettings::IniFormat);

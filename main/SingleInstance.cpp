@@ -23,6 +23,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include "engine/writer/OwnFile.h"
 #include "main/SocketFolderSweep.h"
 
 namespace {
@@ -77,7 +78,74 @@ private:
     int m_fd;
 };
 
+// A lock file only this user can open: a regular file of this user's with
+// mode 0600, reached without a link.
+bool isPrivateFile(const struct stat &info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0600;
+}
+
+// Puts a fresh, empty lock file of this user's with mode 0600 at the path:
+// a new file, so that nobody keeps an open descriptor of it.
+bool replaceLockFile(const QString &path)
+{
+    QByteArray temporary = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool made = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (made && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+
 } // namespace
+
+// Opens the lock file without following a link. One that is not this user's
+// private file (another user may have it open and hold its lock) is first
+// replaced; -1 when no private lock file can be had.
+int SingleInstance::openLockFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int tries = 0; tries < 10; ++tries) {
+        const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info
+        {};
+        const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
+        if (opened && isPrivateFile(info))
+            return fd;
+        if (replaceLockFile(path)) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        // A folder that takes no new file (read-only): the user's own lock
+        // file, made private, is better than no guard at all.
+        if (opened && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::fchmod(fd, 0600) == 0) {
+            qWarning("cannot replace %s; it is used as it is", qUtf8Printable(path));
+            return fd;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return -1;
+}
+
+// Whether the open file is still the one at the path, and not one that
+// another launch put in its place.
+bool SingleInstance::stillInPlace(int fd, const QString &path)
+{
+    struct stat open
+    {};
+    struct stat named
+    {};
+    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
@@ -108,10 +176,11 @@ QString SingleInstance::serverPath() const
 
 QString SingleInstance::runningCopyAddress(const QString &folder)
 {
-    QFile file(addressFile(folder));
-    if (!file.open(QIODevice::ReadOnly))
+    // Nothing in the record's place, a FIFO or a link, can hold a launch up.
+    const OwnFile::Contents file = OwnFile::read(addressFile(folder), 4096);
+    if (file.status != OwnFile::Contents::Status::read)
         return {};
-    const QString path = QFile::decodeName(file.read(4096)).trimmed();
+    const QString path = QFile::decodeName(file.bytes).trimmed();
     const QFileInfo socket(path);
     if (!socket.isAbsolute() || !socket.dir().dirName().startsWith(socketFolderPrefix) ||
         !isPrivateFolder(socket.absolutePath()))
@@ -124,8 +193,7 @@ SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
     QDir().mkpath(m_folder);
     // A lock of the system's, not a file's contents: nothing to write or
     // sync before the window opens, and nothing stale after a crash.
-    m_lock = ::open(QFile::encodeName(lockFile(m_folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                    0600);
+    m_lock = openLockFile(lockFile(m_folder));
     if (m_lock < 0) {
         qWarning("cannot open %s: running without a guard against a second copy",
                  qUtf8Printable(lockFile(m_folder)));
@@ -133,6 +201,15 @@ SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
     }
     for (int tries = 0; tries < claimTries; ++tries) {
         if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+            if (!stillInPlace(m_lock, lockFile(m_folder))) {
+                // Another launch put a fresh file in place meanwhile: that
+                // one is the lock.
+                ::close(m_lock);
+                m_lock = openLockFile(lockFile(m_folder));
+                if (m_lock < 0)
+                    return Claim::running;
+                continue;
+            }
             m_locked = true;
             // Holding the lock, this process owns the record: a socket it
             // names was left by a copy that crashed.

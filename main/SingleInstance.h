@@ -66,6 +66,9 @@ private:
         silent,
     };
 
+    static int openLockFile(const QString &path);
+    static bool stillInPlace(int fd, const QString &path);
+
     void answer();
     void stopListening();
     Answer askRunningCopy(const LaunchToken &token) const;

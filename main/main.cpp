@@ -10,6 +10,7 @@
 #include "main/ApplicationIdentity.h"
 #include "main/MainWindow.h"
 #include "main/QtTranslations.h"
+#include "main/SettingsFile.h"
 #include "main/SettingsMigration.h"
 #include "main/SingleInstance.h"
 #include "main/StartupMode.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
     // with the window when the first web page is shown (WebConsoleLoader).
     QApplication app(argc, argv);
     ApplicationIdentity::install();
+    // Before anything reads the settings: Qt reads them whole and blocking.
+    SettingsFile::setAsideUnreadable(SettingsFile::path());
     QtTranslations::install();
     Fonts::installApplicationFont();
     AppHooks::install();

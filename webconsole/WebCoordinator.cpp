@@ -1,7 +1,5 @@
 #include "webconsole/WebCoordinator.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -9,6 +7,10 @@
 
 #include "engine/catalogue/Settings.h"
 #include "engine/platform/Desktop.h"
+#include "ui/vocabulary/AlertSheet.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/StyledButton.h"
 #include "webconsole/WebPolicy.h"
 #include "webconsole/WebState.h"
 
@@ -142,37 +144,42 @@ void WebCoordinator::onLoadFinished(bool ok)
         m_onFinish();
 }
 
-QWidget *WebCoordinator::dialogParent() const
+QWidget *WebCoordinator::sheetParent() const
 {
-    if (QWebEngineView *view = QWebEngineView::forPage(this))
-        return view->window();
-    return nullptr;
+    return QWebEngineView::forPage(this);
 }
 
 void WebCoordinator::javaScriptAlert(const QUrl &, const QString &message)
 {
-    QMessageBox box(dialogParent());
-    box.setObjectName(QStringLiteral("webAlert"));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setText(message);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    // The page waits until the alert is answered; the window goes on meanwhile.
+    const QPointer<AlertSheet> sheet = new AlertSheet(message, QString(), sheetParent());
+    sheet->setObjectName(QStringLiteral("webAlert"));
+    StyledButton *ok =
+        sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+    ok->setObjectName(QStringLiteral("okButton"));
+    sheet->setDefaultButton(ok);
+    sheet->setFirstFocus(ok);
+    sheet->exec();
+    if (sheet)
+        sheet->deleteLater();
 }
 
 bool WebCoordinator::javaScriptConfirm(const QUrl &, const QString &message)
 {
-    QMessageBox box(dialogParent());
-    box.setObjectName(QStringLiteral("webConfirm"));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setText(message);
-    QPushButton *confirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    QPushButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    const QPointer<AlertSheet> sheet = new AlertSheet(message, QString(), sheetParent());
+    sheet->setObjectName(QStringLiteral("webConfirm"));
+    StyledButton *cancel =
+        sheet->addButton(SecondaryButton(true), QStringLiteral("取消"), Sheet::Rejected);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    box.setDefaultButton(confirm);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == confirm;
+    StyledButton *confirm =
+        sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    sheet->setDefaultButton(confirm);
+    sheet->setFirstFocus(confirm);
+    const bool confirmed = sheet->exec() == Sheet::Accepted;
+    if (sheet)
+        sheet->deleteLater();
+    return confirmed;
 }
 
 void WebCoordinator::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,

@@ -16,7 +16,7 @@ class WebState;
 // the window (WebPolicy), answers new-window requests without ever making a
 // second view, reports loading, history and title into the view's WebState,
 // calls onFinish when a payment result or the orders have loaded, shows the
-// page's alerts and confirmations as modal message boxes, stops a load that
+// page's alerts and confirmations as sheets of its window, stops a load that
 // takes longer than the load time-out, and keeps the page's console messages
 // out of the application's output.
 class WebCoordinator final : public QWebEnginePage
@@ -61,7 +61,8 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onLoadFinished(bool ok);
     void copyIntoState();
-    QWidget *dialogParent() const;
+    // The view the page shows in: its window presents the page's alerts.
+    QWidget *sheetParent() const;
 
     QPointer<WebState> m_state;
     std::function<void()> m_onFinish;

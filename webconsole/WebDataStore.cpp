@@ -68,8 +68,7 @@ void WebDataStore::makeProfile()
     QDir().mkpath(m_folder);
 
     // A storage name of its own per generation: two profiles never share one.
-    m_profile =
-        new QWebEngineProfile(QStringLiteral("qorvex-web-") + QString::number(m_generation));
+    m_profile = new QWebEngineProfile(webProfileName(m_generation));
     m_profile->setPersistentStoragePath(m_folder + QStringLiteral("/Storage"));
     m_profile->setCachePath(m_folder + QStringLiteral("/Cache"));
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -89,13 +88,23 @@ void WebDataStore::removeStaleFolders()
     // Every folder but the one in force and those of retired profiles whose
     // pages are still open: leftovers of earlier runs and earlier clears.
     const QString root = rootFolder();
+    const auto inUse = [&](const QString &folder) {
+        return folder == m_folder ||
+               std::any_of(m_retirees.cbegin(), m_retirees.cend(),
+                           [&](const Retiree &r) { return r.folder == folder; });
+    };
     for (const int number : generations(root)) {
         const QString folder = root + u'/' + QString::number(number);
-        const bool inUse =
-            folder == m_folder || std::any_of(m_retirees.cbegin(), m_retirees.cend(),
-                                              [&](const Retiree &r) { return r.folder == folder; });
-        if (!inUse)
+        if (!inUse(folder))
             QDir(folder).removeRecursively();
+    }
+    // The web engine's own folder of each such profile, named after it.
+    const QDir engine(webEngineFolder());
+    const QStringList names = engine.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const int number = webProfileNumber(name);
+        if (number > 0 && !inUse(root + u'/' + QString::number(number)))
+            QDir(engine.filePath(name)).removeRecursively();
     }
 }
 
@@ -134,6 +143,7 @@ void WebDataStore::pageGone()
 
 void WebDataStore::dropFinishedRetirees()
 {
+    dropNullPages(m_pages);
     for (auto it = m_retirees.begin(); it != m_retirees.end();) {
         dropNullPages(it->pages);
         if (!it->pages.isEmpty()) {
@@ -141,6 +151,7 @@ void WebDataStore::dropFinishedRetirees()
             continue;
         }
         const QString folder = it->folder;
+        const QString named = webEngineFolder() + u'/' + it->profile->storageName();
         delete it->profile;
         it = m_retirees.erase(it);
         // The cookie and storage databases go now. The engine's network and
@@ -148,8 +159,10 @@ void WebDataStore::dropFinishedRetirees()
         // while they shut down, so it is removed once more when they are
         // done; what a crash leaves behind goes at the next start.
         QDir(folder).removeRecursively();
-        QTimer::singleShot(shutdownSettleTime, this, [this, folder] {
+        QDir(named).removeRecursively();
+        QTimer::singleShot(shutdownSettleTime, this, [this, folder, named] {
             QDir(folder).removeRecursively();
+            QDir(named).removeRecursively();
             Q_EMIT retired(folder);
         });
     }

@@ -35,6 +35,9 @@ public:
     // Pages made with profile() report here, so that a retired profile is
     // deleted only after its last page.
     void track(QWebEnginePage *page);
+    // How many pages of the profile in force are tracked: only open ones,
+    // once the event loop has run after a page went.
+    qsizetype pagesTracked() const { return m_pages.size(); }
 
     // Removes every cookie, local storage and session storage of every site.
     // Returns at once; the old folder goes when its last page is gone.

@@ -157,6 +157,8 @@ public:
     bool isCustomBase(Tool tool) const;
 
     // --- logout -----------------------------------------------------------------
+    // Always logs the window out; an error banner tells when the saved login
+    // could not be removed.
     void logout();
 
     // --- keys, groups and key creation -------------------------------------------
@@ -183,6 +185,9 @@ public:
     void fixShellEnv();
 
     // --- custom API addresses ----------------------------------------------------
+    // False for an address that does not normalise, and for one that could
+    // not be saved (an error banner tells; the addresses are then those on
+    // disk).
     bool setCustomBase(Tool tool, const std::optional<QString> &value);
     QCoro::Task<bool> saveBase(Tool tool, QString text);
 

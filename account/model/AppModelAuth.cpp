@@ -74,7 +74,10 @@ QCoro::Task<QJsonValue> AppModel::authed(QString path, QString method,
                     refreshToken.isString() ? refreshToken.toString() : session->refreshToken,
                     session->email};
     setSession(renewed);
-    SessionStore::save(renewed);
+    // Not saved (a full disk): the file keeps the earlier session, whose
+    // refresh token the next start can still use, and the login goes on.
+    if (const auto failure = SessionStore::save(renewed))
+        qWarning("the renewed login is not saved: %s", qUtf8Printable(*failure));
 
     // Once only: a second refusal reaches the caller, and the renewed
     // session stays.
@@ -87,7 +90,7 @@ void AppModel::logout()
     if (m_session)
         sendLogout(m_session->accessToken);
     setSession(std::nullopt);
-    SessionStore::save(std::nullopt);
+    const std::optional<QString> notRemoved = SessionStore::save(std::nullopt);
     setUserJSON(std::nullopt);
     if (m_page.kind() == Page::Kind::web && WebPages::needsAuth(m_page.web()))
         setPage(Page::keys());
@@ -96,4 +99,9 @@ void AppModel::logout()
     setKeys({});
     setKeysLoaded(false);
     setBalance(std::nullopt);
+    // The window is logged out, but the next start would log in again.
+    if (notRemoved)
+        show(Banner::Kind::error,
+             QStringLiteral("已退出登录，但保存的登录没能删除，下次启动会再次登录：") +
+                 *notRemoved);
 }

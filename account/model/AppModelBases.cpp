@@ -62,7 +62,15 @@ bool AppModel::setCustomBase(Tool tool, const std::optional<QString> &value)
     } else {
         bases.remove(Tools::rawValue(tool));
     }
-    BaseStore::save(bases);
+    if (const auto failure = BaseStore::save(bases)) {
+        // What the next start will find is what counts: back to the file.
+        show(Banner::Kind::error,
+             Tools::title(tool) + QStringLiteral(" 的 API 地址没有保存：") + *failure);
+        setCustomBases(BaseStore::load());
+        registerHosts();
+        refreshLocal();
+        return false;
+    }
     setCustomBases(std::move(bases));
     registerHosts();
     refreshLocal();
@@ -84,7 +92,8 @@ QCoro::Task<bool> AppModel::saveBase(Tool tool, QString text)
     // Typing the default address, or clearing the field, removes the custom
     // address instead of storing a copy of the default.
     const bool isDefault = typed.isEmpty() || *normalized == m_adminBase;
-    setCustomBase(tool, isDefault ? std::nullopt : std::optional<QString>(typed));
+    if (!setCustomBase(tool, isDefault ? std::nullopt : std::optional<QString>(typed)))
+        co_return false; // not saved: its banner is shown
     const QString current = base(tool);
 
     const QString title = Tools::title(tool);

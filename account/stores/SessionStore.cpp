@@ -1,15 +1,11 @@
 #include "account/stores/SessionStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include "account/stores/AppFolder.h"
-
-namespace {
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-}
+#include "engine/writer/FileError.h"
+#include "engine/writer/OwnFile.h"
 
 namespace SessionStore {
 
@@ -20,33 +16,31 @@ QString path()
 
 std::optional<Session> load()
 {
-    QFile file(path());
-    if (!file.open(QIODevice::ReadOnly))
+    const OwnFile::Contents file = OwnFile::read(path(), OwnFile::smallLimit, true);
+    if (file.status != OwnFile::Contents::Status::read)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     if (!document.isObject())
         return std::nullopt;
     return Session::fromJson(document.object());
 }
 
-void save(const std::optional<Session> &session)
+std::optional<QString> save(const std::optional<Session> &session)
 {
-    if (!session) {
-        QFile::remove(path());
-        return;
+    if (!session)
+        return OwnFile::remove(path());
+    QDir().mkpath(appFolder()); // a failure shows in the write
+    // Owner-only from the first byte, so the tokens are never readable by
+    // others, not even before the rename; the old file stays on a failure.
+    try {
+        OwnFile::write(path(), QJsonDocument(session->toJson()).toJson(QJsonDocument::Compact),
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const FileError &error) {
+        // An older file must not stay readable by others either way.
+        OwnFile::read(path(), OwnFile::smallLimit, true);
+        return error.message();
     }
-    QDir().mkpath(appFolder());
-    const QByteArray bytes = QJsonDocument(session->toJson()).toJson(QJsonDocument::Compact);
-    QSaveFile file(path());
-    // The temporary file is owner-only before the tokens go in, so the
-    // session is never readable by others, not even between write and rename.
-    if (file.open(QIODevice::WriteOnly)) {
-        file.setPermissions(ownerOnly);
-        if (file.write(bytes) == bytes.size())
-            file.commit();
-    }
-    // Also when the write failed: an older file must not stay readable.
-    QFile::setPermissions(path(), ownerOnly);
+    return std::nullopt;
 }
 
 } // namespace SessionStore

@@ -176,14 +176,18 @@ QByteArray inRealFolder(const QByteArray &joined, const QString &path)
 } // namespace
 
 AtomicFile::AtomicFile(const QString &path, const QByteArray &bytes,
-                       std::optional<QFileDevice::Permissions> permissions)
-    : m_target(finalTarget(path))
+                       std::optional<QFileDevice::Permissions> permissions, Links links)
+    : m_target(links == Links::follow ? finalTarget(path) : path)
 {
     // A replacing file takes the mode (unless one is asked for), owner and
-    // group of the file it replaces; a new one the platform default mode.
+    // group of the file it replaces; a new one the platform default mode. A
+    // link or special file replaced by name hands nothing on.
     struct stat existing
     {};
-    const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &existing) == 0;
+    const QByteArray target = QFile::encodeName(m_target);
+    const bool replaces = links == Links::follow ? ::stat(target.constData(), &existing) == 0
+                                                 : ::lstat(target.constData(), &existing) == 0 &&
+                                                       S_ISREG(existing.st_mode);
     std::optional<mode_t> mode;
     if (permissions)
         mode = modeOf(*permissions);
@@ -234,9 +238,9 @@ void AtomicFile::commit()
 }
 
 void AtomicFile::write(const QString &path, const QByteArray &bytes,
-                       std::optional<QFileDevice::Permissions> permissions)
+                       std::optional<QFileDevice::Permissions> permissions, Links links)
 {
-    AtomicFile(path, bytes, permissions).commit();
+    AtomicFile(path, bytes, permissions, links).commit();
 }
 
 bool AtomicFile::create(const QString &path, const QByteArray &bytes,

@@ -13,19 +13,29 @@
 // is checked to the last byte, synced and closed before the rename: a full
 // disk fails the write instead of leaving an empty or cut file.
 //
-// A target that is a symbolic link is written through: the file at the end
-// of the link chain, as the kernel finds it, is replaced and the link stays.
+// By default a target that is a symbolic link is written through: the file
+// at the end of the link chain, as the kernel finds it, is replaced and the
+// link stays. The application's own files replace the name itself instead:
+// a link, or anything else that is not a regular file, in their place gives
+// way to the new file and is never written through.
 // The new file keeps the owner and group of the file it replaces where the
 // process may change them (FileOwner).
 class AtomicFile final
 {
 public:
+    enum class Links
+    {
+        follow,  // the file at the end of the link chain is replaced
+        replace, // the name itself is replaced, whatever it is
+    };
+
     // Writes the bytes to a temporary file beside the target. With
     // permissions, the file has them from its first byte; without, it takes
-    // those of the file it replaces, or the platform default for a new file.
-    // Throws FileError; nothing is left behind then.
+    // those of the regular file it replaces, or the platform default for a
+    // new file. Throws FileError; nothing is left behind then.
     AtomicFile(const QString &path, const QByteArray &bytes,
-               std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+               std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+               Links links = Links::follow);
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
     AtomicFile(AtomicFile &&other) noexcept;
@@ -40,7 +50,8 @@ public:
 
     // Writes and commits in one step; throws FileError.
     static void write(const QString &path, const QByteArray &bytes,
-                      std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+                      std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+                      Links links = Links::follow);
     // Puts a new file at the path only when nothing is there: false when the
     // name is taken, in which case nothing is written. With an owner, the
     // file has it from its first byte where the process may give it. Throws

@@ -14,6 +14,7 @@
 #include "engine/writer/AtomicFile.h"
 #include "engine/writer/FileError.h"
 #include "engine/writer/FileOwner.h"
+#include "engine/writer/OwnFile.h"
 #include "engine/writer/WriteAccess.h"
 
 namespace {
@@ -330,21 +331,35 @@ void Writer::writeOwnText(const QString &text, const QString &path)
     writeAtomically(text.toUtf8(), path);
 }
 
-ApplyRecords Writer::loadRecords() const
+Writer::RecordsFile Writer::readRecordsFile() const
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(readFile(stateFile()), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const OwnFile::Contents file = OwnFile::read(stateFile(), OwnFile::recordsLimit);
+    if (file.status == OwnFile::Contents::Status::missing)
         return {};
-    ApplyRecords records;
+    if (file.status == OwnFile::Contents::Status::refused)
+        return {{}, false};
+    if (file.bytes.isEmpty())
+        return {}; // nothing in it to lose
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {{}, false};
+    // Each record on its own: one that cannot be read is left out, and the
+    // others stay in force.
+    RecordsFile read;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const auto record = ApplyRecord::fromJson(it.value());
-        if (!record)
-            return {};
-        records.insert(it.key(), *record);
+        if (const auto record = ApplyRecord::fromJson(it.value()))
+            read.records.insert(it.key(), *record);
+        else
+            read.complete = false;
     }
-    return records;
+    return read;
+}
+
+ApplyRecords Writer::loadRecords() const
+{
+    return readRecordsFile().records;
 }
 
 void Writer::saveRecords(const ApplyRecords &records) const
@@ -359,7 +374,12 @@ AtomicFile Writer::stageRecords(const ApplyRecords &records) const
     QJsonObject object;
     for (auto it = records.cbegin(); it != records.cend(); ++it)
         object.insert(it.key(), it.value().toJson());
-    return AtomicFile(stateFile(), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    // What the records left out stays on disk under another name before the
+    // file is rewritten without it.
+    if (!readRecordsFile().complete)
+        OwnFile::keepAside(stateFile());
+    return AtomicFile(stateFile(), QJsonDocument(object).toJson(QJsonDocument::Compact),
+                      std::nullopt, AtomicFile::Links::replace);
 }
 
 ApplyRecord Writer::apply(Tool tool, const QString &key, std::optional<qint64> keyID,

@@ -74,8 +74,13 @@ public:
     QString mainFile(Tool tool) const;
     bool isOurs(const QString &base) const;
 
+    // The records that can be read; one that cannot is left out, and the
+    // whole file is left alone when it is no regular file of a bounded size.
     ApplyRecords loadRecords() const;
-    // Throws FileError when the records file cannot be written whole.
+    // Throws FileError when the records file cannot be written whole. A file
+    // whose records could not all be read is first kept aside as
+    // "records.json.unreadable.<timestamp>"; a link in its place is replaced,
+    // never written through.
     void saveRecords(const ApplyRecords &records) const;
 
     // Reads never fail: broken or missing files read as empty. The appliers
@@ -150,6 +155,14 @@ private:
         Action action = Action::asRecorded;
         QByteArray bytes;
     };
+
+    // The records file as read: complete when nothing in it was left out.
+    struct RecordsFile
+    {
+        ApplyRecords records;
+        bool complete = true;
+    };
+    RecordsFile readRecordsFile() const;
 
     // Sorted, indented JSON plus a newline.
     static QByteArray jsonBytes(const QJsonObject &object);

@@ -1,10 +1,12 @@
 #include <chrono>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,8 @@
 #include "tests/support/standin/StandInHostileHost.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/update/UpdateSheet.h"
+#include "ui/vocabulary/AlertSheet.h"
+#include "ui/vocabulary/PrimaryButton.h"
 #include "updater/Updater.h"
 #include "updater/Version.h"
 
@@ -138,33 +142,82 @@ TEST_F(MainWindowTest, AboutBox)
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
 }
 
-// The About box and the sheets are the window's transient children, which a
-// compositor places over it, and offer neither minimising nor maximising.
-TEST_F(MainWindowTest, SheetsAndTheAboutBoxBelongToTheWindow)
+// The sheets draw inside the window, which no modal window blocks. The
+// About box is a window of its own beside it that blocks nothing: a
+// transient dialog without minimise and maximise buttons, centred over the
+// window where the platform lets the application place it; a second About
+// brings the same box forward.
+TEST_F(MainWindowTest, SheetsInsideTheWindowAndTheAboutBoxBeside)
 {
     MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QAction *>(QStringLiteral("aboutAction"))->trigger();
     window.updater().setShowDialog(true);
-    CreateKeySheet keySheet(window.model(), std::nullopt, &window);
-    keySheet.open();
-    const QList<QDialog *> dialogs = {window.findChild<AboutBox *>(),
-                                      window.findChild<UpdateSheet *>(), &keySheet};
-    for (QDialog *dialog : dialogs) {
-        ASSERT_NE(dialog, nullptr);
-        SCOPED_TRACE(dialog->objectName().toStdString());
-        ASSERT_TRUE(dialog->isVisible());
-        ASSERT_NE(dialog->windowHandle(), nullptr);
-        EXPECT_EQ(dialog->windowHandle()->transientParent(), window.windowHandle());
-        EXPECT_EQ(dialog->windowType(), Qt::Dialog);
-        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint);
-        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    auto *sheet = window.findChild<UpdateSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->isWindow());
+    EXPECT_TRUE(window.centralWidget()->isAncestorOf(sheet));
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+
+    auto *about = window.findChild<QAction *>(QStringLiteral("aboutAction"));
+    about->trigger();
+    auto *box = window.findChild<AboutBox *>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_NE(box->windowHandle(), nullptr);
+    EXPECT_EQ(box->windowHandle()->transientParent(), window.windowHandle());
+    EXPECT_EQ(box->windowType(), Qt::Dialog);
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(box->minimumSize(), box->maximumSize());
+    const QPoint offCentre = box->geometry().center() - window.geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 40) << offCentre.x() << "," << offCentre.y();
+    about->trigger();
+    EXPECT_EQ(window.findChildren<AboutBox *>().size(), 1);
+}
+
+// The window's close button and Quit end the application while sheets show
+// (one waiting behind the other) and while a web page's alert waits for its
+// answer, as they do without a sheet.
+TEST_F(MainWindowTest, ClosingWhileSheetsShow)
+{
+    QApplication::setQuitOnLastWindowClosed(true);
+    for (const bool byQuit : {false, true}) {
+        SCOPED_TRACE(byQuit ? "quit" : "close button");
+        bool quit = false;
+        const auto quitting =
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+        std::optional<int> alertResult;
+        {
+            MainWindow window;
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.updater().setShowDialog(true);
+            auto *keySheet =
+                new CreateKeySheet(window.model(), std::nullopt, window.centralWidget());
+            keySheet->open();
+            QTimer::singleShot(0, &window, [&window, &alertResult] {
+                const QPointer<AlertSheet> alert =
+                    new AlertSheet(QStringLiteral("充值成功"), {}, window.centralWidget());
+                alert->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+                alertResult = alert->exec();
+            });
+            QTimer::singleShot(100, &window, [&window, byQuit] {
+                if (byQuit)
+                    window.findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
+                else
+                    window.windowHandle()->close();
+            });
+            QTimer::singleShot(std::chrono::seconds(30), qApp, [] { QCoreApplication::exit(1); });
+            EXPECT_EQ(QApplication::exec(), 0);
+            EXPECT_FALSE(window.isVisible());
+        }
+        QObject::disconnect(quitting);
+        EXPECT_TRUE(quit);
+        EXPECT_EQ(alertResult, std::optional<int>(Sheet::Rejected));
     }
-    // The box and the create-key sheet keep their size; the update sheet's
-    // height follows its phase.
-    EXPECT_EQ(dialogs.at(0)->minimumSize(), dialogs.at(0)->maximumSize());
-    EXPECT_EQ(dialogs.at(2)->minimumSize(), dialogs.at(2)->maximumSize());
 }
 
 // The help items open the site's pages in the default browser.

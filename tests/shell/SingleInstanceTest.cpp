@@ -3,6 +3,8 @@
 #include <atomic>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "main/WindowActivation.h"
+#include "tests/shell/Launches.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -201,69 +204,6 @@ TEST(SingleInstanceTest, EndedOrCrashedCopyIsTakenOver)
     EXPECT_FALSE(QFile::exists(SingleInstance::addressFile(folder)));
 }
 
-// The application as a user starts it, in window mode off screen, in a home
-// of the test's own so that parallel tests never meet.
-class Launches final
-{
-public:
-    explicit Launches(const TempHome &temp)
-        : m_environment(QProcessEnvironment::systemEnvironment())
-        , m_folder(temp.file(QStringLiteral("home/Library/Application Support/qorvex-toolbox")))
-    {
-        for (const char *name :
-             {"QORVEX_SELFTEST", "QORVEX_TEST_INSTALL_DMG", "QORVEX_SNAPSHOT",
-              "QORVEX_FRAME_REPORT", "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-            m_environment.remove(QString::fromUtf8(name));
-        const QString runtime = temp.file(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        ::chmod(QFile::encodeName(runtime).constData(), 0700);
-        m_environment.insert(QStringLiteral("HOME"), temp.file(QStringLiteral("home")));
-        m_environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Nothing reaches the network: the update check fails at once.
-        m_environment.insert(QStringLiteral("QORVEX_SITE"), QStringLiteral("http://127.0.0.1:9"));
-    }
-
-    // As from a terminal without a session: no runtime folder, no display.
-    QProcessEnvironment withoutSession() const
-    {
-        QProcessEnvironment environment = m_environment;
-        for (const char *name :
-             {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromUtf8(name));
-        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("wl-token"));
-        return environment;
-    }
-
-    void start(QProcess &process, std::optional<QProcessEnvironment> environment = {}) const
-    {
-        process.setProcessEnvironment(environment.value_or(m_environment));
-        process.start(QStringLiteral(QORVEX_APPLICATION_EXECUTABLE), {});
-    }
-
-    // Waits until the process listens as the running copy, at another
-    // address than `before`; false when it ended first.
-    bool listening(QProcess &process, const QString &before = {}) const
-    {
-        for (int round = 0; round < 1200; ++round) {
-            const QString address = SingleInstance::runningCopyAddress(m_folder);
-            if (!address.isEmpty() && address != before)
-                return true;
-            if (process.waitForFinished(50))
-                return false;
-        }
-        return false;
-    }
-
-    QString address() const { return SingleInstance::runningCopyAddress(m_folder); }
-    QString lockFile() const { return SingleInstance::lockFile(m_folder); }
-
-private:
-    QProcessEnvironment m_environment;
-    QString m_folder;
-};
-
 // Two launches leave one process: the second ends with 0, which it does only
 // once the first has brought its window forward and said so, also when it
 // comes from a terminal without the session's runtime folder or a display.
@@ -300,6 +240,114 @@ TEST(SingleInstanceTest, SecondLaunchHandsOverAndEnds)
     EXPECT_EQ(third.state(), QProcess::Running);
     third.kill();
     third.waitForFinished();
+}
+
+} // namespace
+
+namespace {
+
+struct LockCase
+{
+    const char *name;
+    // Puts an earlier lock file (or something else) at the path; the file
+    // whose lock another process holds, if any.
+    QString (*place)(const QString &lock, const QString &elsewhere);
+};
+
+// The lock file is taken only when it is this user's regular file with mode
+// 0600, reached without a link. Anything else is replaced by a fresh file
+// first: another process holding a lock on an earlier readable lock file
+// (another user's, or one of an earlier build) cannot keep the window from
+// opening, and a link is neither followed nor its target created.
+TEST(SingleInstanceTest, LockFileOthersCouldHoldIsReplaced)
+{
+    const LockCase cases[] = {
+        {"readable by others (an earlier build's)",
+         [](const QString &lock, const QString &) {
+             QFile f(lock);
+             f.open(QIODevice::WriteOnly);
+             ::chmod(QFile::encodeName(lock).constData(), 0644);
+             return lock;
+         }},
+        {"another user's, owner-only",
+         [](const QString &lock, const QString &) {
+             QFile f(lock);
+             f.open(QIODevice::WriteOnly);
+             ::chmod(QFile::encodeName(lock).constData(), 0600);
+             // Without root there is no other user: an own private file stays.
+             if (::geteuid() != 0 ||
+                 ::chown(QFile::encodeName(lock).constData(), 65534, 65534) != 0)
+                 return QString();
+             return lock;
+         }},
+        {"a link to a file elsewhere",
+         [](const QString &lock, const QString &elsewhere) {
+             QFile f(elsewhere);
+             f.open(QIODevice::WriteOnly);
+             ::chmod(QFile::encodeName(elsewhere).constData(), 0600);
+             QFile::link(elsewhere, lock);
+             return elsewhere;
+         }},
+        {"a dangling link",
+         [](const QString &lock, const QString &elsewhere) {
+             QFile::link(elsewhere, lock);
+             return QString();
+         }},
+        {"a FIFO",
+         [](const QString &lock, const QString &) {
+             ::mkfifo(QFile::encodeName(lock).constData(), 0600);
+             return QString();
+         }},
+    };
+    for (const LockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome temp;
+        const QString folder = temp.file(QStringLiteral("app"));
+        QDir().mkpath(folder);
+        const QString lock = SingleInstance::lockFile(folder);
+        const QString elsewhere = temp.file(QStringLiteral("elsewhere"));
+        const QString held = c.place(lock, elsewhere);
+        // Another open file holds the lock, as another user's process would.
+        const int holder =
+            held.isEmpty() ? -1 : ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        if (!held.isEmpty()) {
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+
+        SingleInstance instance(folder);
+        EXPECT_EQ(instance.claim(), Claim::running);
+        struct stat info
+        {};
+        ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        if (std::string(c.name) == "a dangling link") {
+            EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        }
+        if (holder >= 0)
+            ::close(holder);
+
+        // The fresh file is the lock: a later claim finds it held.
+        const int later = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(::flock(later, LOCK_EX | LOCK_NB), 0);
+        ::close(later);
+    }
+}
+
+// A FIFO in the place of the record of where the running copy listens reads
+// as no record at once, and a claim goes on.
+TEST(SingleInstanceTest, FifoAtTheSocketRecord)
+{
+    TempHome temp;
+    const QString folder = temp.file(QStringLiteral("app"));
+    QDir().mkpath(folder);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(SingleInstance::addressFile(folder)).constData(), 0600),
+              0);
+    EXPECT_EQ(SingleInstance::runningCopyAddress(folder), QString());
+    SingleInstance instance(folder);
+    EXPECT_EQ(instance.claim(), Claim::running);
 }
 
 } // namespace

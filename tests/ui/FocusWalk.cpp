@@ -6,6 +6,10 @@
 
 bool activate(QWidget *window)
 {
+    if (window->testAttribute(Qt::WA_DontShowOnScreen)) {
+        window->hide();
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
+    }
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);

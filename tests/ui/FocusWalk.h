@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Shows the window and makes it active; false when it never became active.
+// Shows the window and makes it active (on screen, also when it was shown
+// off screen before); false when it never became active.
 bool activate(QWidget *window);
 
 // Presses Tab (Shift+Tab when `backwards`) `presses` times on whatever has

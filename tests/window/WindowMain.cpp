@@ -48,6 +48,7 @@ private:
 // The main window's content at the shell's default size:
 //   qorvex-window                      shows the window (QORVEX_SITE picks the service)
 //   qorvex-window --tour <folder>      walks through it, saving screenshots
+//   qorvex-window --tour <folder> --sheets   opens every sheet, saving screenshots
 //   qorvex-window --frame-report       reports the first frame and memory, then quits
 //   qorvex-window --bare --frame-report   the same for an empty window of that size
 //   qorvex-window --bare --text --frame-report   ... holding one line of Chinese text
@@ -71,9 +72,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption login(
         QStringLiteral("login"), QStringLiteral("E-mail and password for the tour."),
         QStringLiteral("email:password"), QStringLiteral("user@example.com:secret-password"));
+    const QCommandLineOption sheets(
+        QStringLiteral("sheets"),
+        QStringLiteral("With --tour: open and shoot every sheet instead."));
     const QCommandLineOption switches(QStringLiteral("switch-report"),
                                       QStringLiteral("Time page switches, then quit."));
-    parser.addOptions({bare, withText, report, switches, tour, login});
+    parser.addOptions({bare, withText, report, switches, tour, sheets, login});
     parser.addHelpOption();
     parser.process(app);
 
@@ -135,7 +139,10 @@ int main(int argc, char *argv[])
         const QString credentials = parser.value(login);
         auto *walk = new WindowTour(&window, model, parser.value(tour),
                                     credentials.section(u':', 0, 0), credentials.section(u':', 1));
-        walk->run();
+        if (parser.isSet(sheets))
+            walk->runSheets(updater);
+        else
+            walk->run();
     }
     window.show();
     return QApplication::exec();

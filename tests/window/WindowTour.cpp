@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -17,6 +18,13 @@
 #include <QCoroTimer>
 
 #include "account/model/AppModel.h"
+#include "ui/vocabulary/AlertSheet.h"
+#include "ui/vocabulary/PrimaryButton.h"
+#include "ui/vocabulary/SecondaryButton.h"
+#include "ui/vocabulary/SheetHost.h"
+#include "ui/vocabulary/StyledButton.h"
+#include "ui/window/RootView.h"
+#include "updater/Updater.h"
 
 namespace {
 
@@ -42,6 +50,20 @@ void clickOn(QWidget *widget)
         return;
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Without a keyboard (QORVEX_TOUR_NO_KEYS set) nothing is typed or pressed.
+bool withKeys()
+{
+    return qEnvironmentVariableIsEmpty("QORVEX_TOUR_NO_KEYS");
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    if (withKeys())
+        QTest::keyClicks(field, text);
+    else
+        field->setText(text);
 }
 
 } // namespace
@@ -86,25 +108,28 @@ QCoro::Task<> WindowTour::shoot(const QString &name)
                              .arg(m_folder)
                              .arg(++m_shots, 2, 10, QLatin1Char('0'))
                              .arg(name);
-    // The whole X screen: what a user would see.
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    // The whole screen: what a user would see (under Wayland only the
+    // compositor can take it; where it offers no capture, the window's own
+    // picture stands in).
+    if (!QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    else if (QProcess::execute(QStringLiteral("grim"), {path}) != 0)
+        m_window->grab().save(path);
     say(QStringLiteral("shot ") + path);
 }
 
-QCoro::Task<> WindowTour::run()
+QCoro::Task<> WindowTour::logInAndApply()
 {
-    co_await until([this] { return m_window->isVisible(); });
-    co_await pause(800);
-    co_await shoot(QStringLiteral("start"));
-
     // Log in through the login card of the Claude Code page.
     auto *email = find<QLineEdit>(QStringLiteral("emailField"));
     auto *password = find<QLineEdit>(QStringLiteral("passwordField"));
     if (email && password) {
-        clickOn(email);
-        QTest::keyClicks(email, m_email);
-        clickOn(password);
-        QTest::keyClicks(password, m_password);
+        // Qt's Wayland plugin crashes on a synthetic event into a field on a
+        // compositor without a seat (headless weston): there the text is set.
+        email->setFocus(Qt::MouseFocusReason);
+        typeInto(email, m_email);
+        password->setFocus(Qt::MouseFocusReason);
+        typeInto(password, m_password);
         co_await shoot(QStringLiteral("login-typed"));
         clickOn(find<QAbstractButton>(QStringLiteral("loginButton")));
     }
@@ -119,6 +144,94 @@ QCoro::Task<> WindowTour::run()
     clickOn(find<QAbstractButton>(QStringLiteral("applyButton")));
     co_await until([this] { return m_model.statuses().value(Tool::claudeCode).connected; });
     co_await shoot(QStringLiteral("claude-code-applied"));
+}
+
+QCoro::Task<> WindowTour::shootSheet(const QString &name)
+{
+    const auto *host = m_window->findChild<SheetHost *>();
+    if (!co_await until([host] { return host && host->current(); }))
+        say(QStringLiteral("  no sheet for ") + name);
+    co_await shoot(name);
+    // Tab goes round the sheet; the focus ring shows where.
+    if (withKeys()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        co_await shoot(name + QStringLiteral("-tab"));
+    }
+    if (host && host->current()) {
+        if (withKeys())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            host->current()->reject();
+    }
+    co_await until([host] { return !host || !host->current(); });
+}
+
+QCoro::Task<> WindowTour::runSheets(Updater &updater)
+{
+    co_await until([this] { return m_window->isVisible(); });
+    co_await pause(800);
+    co_await logInAndApply();
+    UpdateInfo update;
+    update.version = QStringLiteral("1.4.0");
+    update.notes = {
+        QStringLiteral("工具页和密钥页的弹窗改为在窗口内显示，更清楚地标明是哪个窗口在等你操作。"),
+        QStringLiteral("修复若干问题。")};
+    // The window's size, its minimum, and lower still, as on a screen too
+    // small for the minimum (where the shell lowers it).
+    for (const QSize size : {QSize(), QSize(900, 620), QSize(900, 460)}) {
+        const QString suffix = size.isEmpty()         ? QString()
+                               : size.height() == 620 ? QStringLiteral("-minimum")
+                                                      : QStringLiteral("-low");
+        if (size.height() < 620)
+            m_window->findChild<RootView *>()->setMinimumSize(size);
+        if (!size.isEmpty())
+            m_window->resize(size);
+        m_model.setPage(Page::ofTool(Tool::claudeCode));
+        co_await pause(300);
+        clickOn(find<QAbstractButton>(QStringLiteral("restoreButton")));
+        co_await shootSheet(QStringLiteral("restore") + suffix);
+
+        m_model.setPage(Page::keys());
+        co_await pause(300);
+        clickOn(find<QAbstractButton>(QStringLiteral("createKeyButton")));
+        co_await pause(600); // the groups arrive
+        co_await shootSheet(QStringLiteral("create-key") + suffix);
+
+        updater.setAvailable(update);
+        updater.setPhase(Updater::Phase::idle());
+        updater.setShowDialog(true);
+        co_await shootSheet(QStringLiteral("update") + suffix);
+        updater.setPhase(Updater::Phase::downloading(0.42));
+        updater.setShowDialog(true);
+        co_await shoot(QStringLiteral("update-downloading") + suffix);
+        updater.setPhase(Updater::Phase::idle());
+        updater.setShowDialog(false);
+
+        // A web page's confirmation looks like this (the web console itself
+        // is tested with the engine).
+        m_model.setPage(Page::ofWeb(WebPage::purchase));
+        co_await pause(1500);
+        QWidget *page = m_window->findChild<SheetHost *>()->parentWidget();
+        auto *confirm = new AlertSheet(QStringLiteral("确认支付？"), {}, page);
+        confirm->addButton(SecondaryButton(true), QStringLiteral("取消"), Sheet::Rejected);
+        StyledButton *ok =
+            confirm->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+        confirm->setDefaultButton(ok);
+        confirm->setFirstFocus(ok);
+        connect(confirm, &Sheet::finished, confirm, &QObject::deleteLater);
+        confirm->open();
+        co_await shootSheet(QStringLiteral("web-confirm") + suffix);
+    }
+    say(QStringLiteral("sheets done"));
+    QApplication::quit();
+}
+
+QCoro::Task<> WindowTour::run()
+{
+    co_await until([this] { return m_window->isVisible(); });
+    co_await pause(800);
+    co_await shoot(QStringLiteral("start"));
+    co_await logInAndApply();
 
     // Every other page, through the sidebar.
     for (Tool tool : Tools::allCases) {

@@ -12,14 +12,14 @@
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PrimaryButton.h"
 #include "ui/vocabulary/SecondaryButton.h"
-#include "ui/vocabulary/SheetWindow.h"
+#include "ui/vocabulary/SheetHost.h"
 #include "ui/vocabulary/Spinner.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
 
 namespace {
 
-constexpr int sheetWidth = 440;
+constexpr int sheetWidth = SheetHost::sheetWidth;
 constexpr int maximumGroupListHeight = 260;
 
 QVBoxLayout *block(const QString &label)
@@ -33,18 +33,13 @@ QVBoxLayout *block(const QString &label)
 } // namespace
 
 CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidget *parent)
-    : QDialog(parent, sheetWindowFlags)
+    : Sheet(parent)
     , m_model(&model)
     , m_tool(tool)
 {
     setObjectName(QStringLiteral("createKeySheet"));
-    setWindowTitle(QStringLiteral("创建密钥"));
-    setWindowModality(Qt::WindowModal);
+    setTitle(QStringLiteral("创建密钥"));
     setFixedWidth(sheetWidth);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Palette::pageBG());
-    setPalette(colours);
-    setAutoFillBackground(true);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -120,7 +115,10 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
     buttons->addWidget(m_createButton);
     column->addLayout(buttons);
 
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Return creates once a name and a group are chosen; Escape cancels.
+    setDefaultButton(m_createButton);
+    setFirstFocus(m_nameField);
+    connect(cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     connect(m_createButton, &QAbstractButton::clicked, this, &CreateKeySheet::create);
     connect(retry, &QAbstractButton::clicked, this, [this] { runLoadGroups(); });
     connect(m_nameField, &QLineEdit::textChanged, this, &CreateKeySheet::refresh);

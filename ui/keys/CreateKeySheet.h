@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include <QDialog>
 #include <QJsonArray>
 #include <QPointer>
 
 #include <QCoroTask>
 
 #include "engine/catalogue/Tool.h"
+#include "ui/vocabulary/Sheet.h"
 
 class AppModel;
 class GroupRow;
@@ -17,10 +17,10 @@ class QVBoxLayout;
 class StyledButton;
 class TextLabel;
 
-// The window-modal sheet that creates a key from a name and a key group. For
+// The sheet that creates a key from a name and a key group. For
 // a tool it lists only the tool's groups and lets the name follow the
 // picked group until the user types a name of their own.
-class CreateKeySheet final : public QDialog
+class CreateKeySheet final : public Sheet
 {
     Q_OBJECT
 

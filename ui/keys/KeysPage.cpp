@@ -90,8 +90,8 @@ void KeysPage::openSheet()
 {
     if (m_sheet || !m_model)
         return;
-    m_sheet = new CreateKeySheet(*m_model, std::nullopt, window());
-    connect(m_sheet, &QDialog::finished, m_sheet, &QObject::deleteLater);
+    m_sheet = new CreateKeySheet(*m_model, std::nullopt, this);
+    connect(m_sheet, &Sheet::finished, m_sheet, &QObject::deleteLater);
     m_sheet->open();
 }
 

@@ -92,6 +92,8 @@ void SidebarRow::setAction2(const std::optional<QString> &action2)
     m_pill->setVisible(action2.has_value());
     m_pill->setText(action2.value_or(QString()));
     m_pill->setToolTip(action2 ? action2Tooltip(*action2, text()) : QString());
+    // Every pill reads the same word: a screen reader names its tool too.
+    m_pill->setAccessibleName(action2 ? *action2 + u' ' + text() : QString());
 }
 
 void SidebarRow::setExternal(bool external)

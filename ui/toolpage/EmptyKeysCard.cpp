@@ -77,7 +77,7 @@ void EmptyKeysCard::openSheet()
 {
     if (m_sheet || !m_model)
         return;
-    m_sheet = new CreateKeySheet(*m_model, m_tool, window());
-    connect(m_sheet, &QDialog::finished, m_sheet, &QObject::deleteLater);
+    m_sheet = new CreateKeySheet(*m_model, m_tool, this);
+    connect(m_sheet, &Sheet::finished, m_sheet, &QObject::deleteLater);
     m_sheet->open();
 }

@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
 
 #include "account/model/AppModel.h"
 #include "engine/platform/Desktop.h"
+#include "ui/vocabulary/AlertSheet.h"
 #include "ui/vocabulary/Card.h"
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/DestructiveButton.h"
@@ -191,38 +191,25 @@ void InfoCard::askRestore()
     if (m_confirmRestore)
         return;
     const QString title = Tools::title(m_tool);
-    auto *box = new QMessageBox(QMessageBox::NoIcon,
-                                QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
-                                QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("restoreConfirm"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
-    // The window's palette and buttons; "恢复" drawn as the destructive choice.
-    box->setStyleSheet(QStringLiteral("QMessageBox { background: %1; } QLabel { color: %2; }")
-                           .arg(Palette::pageBG().name(), Palette::ink().name()));
-    if (auto *question = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        question->setFont(Fonts::system(14, QFont::DemiBold));
-    if (auto *detail = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        detail->setFont(Fonts::system(12.5));
-    auto *restore = new StyledButton(DestructiveButton(true), QStringLiteral("恢复"));
-    restore->setObjectName(QStringLiteral("confirmRestoreButton"));
-    box->addButton(restore, QMessageBox::DestructiveRole);
-    auto *cancel = new StyledButton(SecondaryButton(true), QStringLiteral("取消"));
+    auto *sheet =
+        new AlertSheet(QStringLiteral("恢复 ") + title + QStringLiteral(" 的配置？"),
+                       QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"), this);
+    sheet->setObjectName(QStringLiteral("restoreConfirm"));
+    // "取消" holds the focus when it opens, so Return never restores by
+    // accident; "恢复" is drawn as the destructive choice.
+    auto *cancel = sheet->addButton(SecondaryButton(true), QStringLiteral("取消"), Sheet::Rejected);
     cancel->setObjectName(QStringLiteral("cancelRestoreButton"));
-    box->addButton(cancel, QMessageBox::RejectRole);
-    box->setEscapeButton(cancel);
-    cancel->setFocus();
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_confirmRestore = box;
+    auto *restore =
+        sheet->addButton(DestructiveButton(true), QStringLiteral("恢复"), Sheet::Accepted);
+    restore->setObjectName(QStringLiteral("confirmRestoreButton"));
+    sheet->setFirstFocus(cancel);
+    m_confirmRestore = sheet;
     const Tool tool = m_tool;
     QPointer<AppModel> model(&m_model);
-    connect(box, &QMessageBox::buttonClicked, this,
-            [box, restore, tool, model](QAbstractButton *clicked) {
-                if (clicked == restore)
-                    restoreTool(model, tool);
-                Q_UNUSED(box)
-            });
-    box->open();
+    connect(sheet, &Sheet::finished, sheet, [sheet, tool, model](int result) {
+        if (result == Sheet::Accepted)
+            restoreTool(model, tool);
+        sheet->deleteLater();
+    });
+    sheet->open();
 }

@@ -10,7 +10,7 @@
 class AppModel;
 class QLabel;
 class QLayout;
-class QMessageBox;
+class AlertSheet;
 
 // The first card of a tool page: what an apply writes, and the tool-level
 // actions around its configuration (install or download, re-check, launch,
@@ -50,7 +50,7 @@ private:
     ToolStatus m_status;
     QWidget *m_actions = nullptr;
     QLabel *m_lastApplied = nullptr;
-    QPointer<QMessageBox> m_confirmRestore;
+    QPointer<AlertSheet> m_confirmRestore;
     QList<Item> m_shown;
     bool m_shownConnected = false;
 };

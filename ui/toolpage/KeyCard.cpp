@@ -164,6 +164,8 @@ void KeyCard::refresh()
         m_applyButton->setText(QStringLiteral("应用中"));
     else
         m_applyButton->setText(used ? QStringLiteral("重新应用") : QStringLiteral("应用"));
+    // Every card's button reads the same word: a screen reader names the key too.
+    m_applyButton->setAccessibleName(m_applyButton->text() + u' ' + m_key.name);
     m_applyButton->setSymbol(running ? QString()
                              : used  ? QStringLiteral("arrow.clockwise")
                                      : QStringLiteral("square.and.arrow.down"));

@@ -19,7 +19,7 @@
 #include "ui/vocabulary/PlainLinkButton.h"
 #include "ui/vocabulary/PrimaryButton.h"
 #include "ui/vocabulary/SecondaryButton.h"
-#include "ui/vocabulary/SheetWindow.h"
+#include "ui/vocabulary/SheetHost.h"
 #include "ui/vocabulary/Spinner.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/SymbolLabel.h"
@@ -91,17 +91,12 @@ int UpdateSheet::percent(double fraction)
 }
 
 UpdateSheet::UpdateSheet(Updater &updater, QWidget *parent)
-    : QDialog(parent, sheetWindowFlags)
+    : Sheet(parent)
     , m_updater(updater)
 {
     setObjectName(QStringLiteral("updateSheet"));
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(QStringLiteral("工具箱有新版本"));
-    setFixedWidth(440);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Palette::pageBG());
-    setPalette(background);
+    setTitle(QStringLiteral("工具箱有新版本"));
+    setFixedWidth(SheetHost::sheetWidth);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 24, 24, 24);
@@ -140,7 +135,7 @@ void UpdateSheet::reject()
 {
     if (m_updater.phase().isBusy())
         return;
-    QDialog::reject();
+    Sheet::reject();
 }
 
 void UpdateSheet::rebuildHeader()
@@ -168,7 +163,7 @@ void UpdateSheet::rebuildHeader()
             Qt::AlignTop);
         QLabel *text = ViewText::wrapping(note, 13, Palette::ink(), QFont::Normal, m_notes);
         text->setObjectName(QStringLiteral("updateNote"));
-        text->setFixedWidth(440 - 48 - 24 - 20);
+        text->setFixedWidth(SheetHost::sheetWidth - 48 - 24 - 20);
         line->addWidget(text, 1);
         panel->addLayout(line);
     }
@@ -232,7 +227,7 @@ QWidget *UpdateSheet::makeStatus(const Updater::Phase &phase)
 {
     auto *status = new QWidget;
     status->setObjectName(QStringLiteral("updateStatus"));
-    const int textWidth = 440 - 48;
+    const int textWidth = SheetHost::sheetWidth - 48;
     switch (phase.kind()) {
     case Updater::Phase::Case::idle: {
         auto *layout = row(status, 0);
@@ -315,8 +310,16 @@ void UpdateSheet::rebuildButtons()
     adjustSize();
     // The sheet opens, and a new row starts, with the focus on its main
     // action: never on the skip link, which one Space press would trigger.
-    if (mainAction && !focusWidget())
-        mainAction->setFocus(Qt::OtherFocusReason);
+    // Return presses it too; while busy there is none.
+    setFirstFocus(mainAction);
+    setDefaultButton(qobject_cast<QAbstractButton *>(mainAction));
+    const QWidget *focus = focusWidget();
+    if (isVisible() && (!focus || focus == this)) {
+        if (mainAction)
+            mainAction->setFocus(Qt::OtherFocusReason);
+        else
+            focusInside();
+    }
 }
 
 QWidget *UpdateSheet::makeControl(Control control, bool enabled)

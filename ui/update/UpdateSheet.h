@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 
+#include "ui/vocabulary/Sheet.h"
 #include "updater/Updater.h"
 
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 
-// The window-modal sheet that offers a new version and follows its download
-// and install, phase by phase.
-class UpdateSheet final : public QDialog
+// The sheet that offers a new version and follows its download and install,
+// phase by phase.
+class UpdateSheet final : public Sheet
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ public:
     explicit UpdateSheet(Updater &updater, QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(UpdateSheet)
 
-    // Closing by Escape or the window frame is refused while busy.
+    // Closing by Escape is refused while busy.
     void reject() override;
 
 private:

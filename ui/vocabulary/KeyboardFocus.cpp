@@ -1,5 +1,7 @@
 #include "ui/vocabulary/KeyboardFocus.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -22,9 +24,13 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut &&
         type != QEvent::MouseButtonPress)
         return false;
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget)
+    // The web engine's own objects (its Quick items) pass through here too,
+    // built without RTTI: only an object known to be a widget is touched.
+    const QWidgetList widgets = QApplication::allWidgets();
+    const auto known = std::find(widgets.cbegin(), widgets.cend(), watched);
+    if (known == widgets.cend())
         return false;
+    QWidget *widget = *known;
     switch (type) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);

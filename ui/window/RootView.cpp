@@ -22,6 +22,7 @@
 #include "ui/update/UpdateSheet.h"
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SheetHost.h"
 #include "ui/window/BannerView.h"
 #include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
@@ -83,6 +84,9 @@ RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
                     m_model.loadSettings();
                 }
             });
+
+    // Over everything else: the sheets of the window show here.
+    m_sheetHost = new SheetHost(this);
 
     showPage();
     showBanner();
@@ -252,17 +256,18 @@ void RootView::showBanner()
 void RootView::showSheet()
 {
     if (!m_updater.showDialog()) {
-        if (m_sheet) {
-            m_sheet->hide();
-            m_sheet->deleteLater();
+        if (UpdateSheet *sheet = m_sheet) {
             m_sheet = nullptr;
+            if (sheet->isOpen())
+                sheet->done(Sheet::Rejected);
+            sheet->deleteLater();
         }
         return;
     }
     if (m_sheet)
         return;
-    m_sheet = new UpdateSheet(m_updater, window());
+    m_sheet = new UpdateSheet(m_updater, this);
     // Closed by any means: the updater stops asking for it.
-    connect(m_sheet, &QDialog::finished, this, [this] { m_updater.setShowDialog(false); });
+    connect(m_sheet, &Sheet::finished, this, [this] { m_updater.setShowDialog(false); });
     m_sheet->open();
 }

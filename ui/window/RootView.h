@@ -10,15 +10,16 @@
 class AppModel;
 class BannerView;
 class Sidebar;
+class SheetHost;
 class SidebarDivider;
 class UpdateSheet;
 class Updater;
 
 // The main window's content: the sidebar, the draggable divider and the page
-// area with the floating banner. It also presents the update sheet while the
-// updater asks for it, refreshes the local state whenever the application
-// becomes active, and loads the keys and runs the one-click setup when first
-// shown.
+// area with the floating banner, under the layer where the window's sheets
+// show. It also presents the update sheet while the updater asks for it, refreshes the local state
+// whenever the application becomes active, and loads the keys and runs the one-click setup when
+// first shown.
 class RootView final : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     QWidget *currentPage() const { return m_page; }
     BannerView *bannerView() const { return m_banner; }
     UpdateSheet *updateSheet() const;
+    // Where the window's sheets show, over the sidebar and the page.
+    SheetHost *sheetHost() const { return m_sheetHost; }
     // How long banners take to come and go; tests set it to zero.
     void setBannerAnimationMs(int ms) { m_bannerAnimationMs = ms; }
 
@@ -65,6 +68,7 @@ private:
     std::optional<Page> m_shownPage;
     BannerView *m_banner = nullptr;
     QPointer<UpdateSheet> m_sheet;
+    SheetHost *m_sheetHost = nullptr;
     int m_bannerAnimationMs = 200;
     bool m_startedUp = false;
 };

@@ -1,16 +1,21 @@
 #include "account/model/AppModel.h"
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 #include "account/service/APIError.h"
+#include "account/stores/AppFolder.h"
 #include "account/stores/SessionStore.h"
 #include "tests/account/model/ModelFixture.h"
 #include "tests/support/Await.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -210,6 +215,52 @@ TEST_F(AuthTest, LogoutStepsInOrder)
     EXPECT_EQ(request.header("Authorization"), "Bearer " + session.accessToken.toUtf8());
     EXPECT_EQ(QJsonDocument::fromJson(request.body).isObject(), true);
     EXPECT_TRUE(request.json().isEmpty());
+}
+
+// A logout whose saved login cannot be removed (a read-only file system, or
+// a read-only folder for an ordinary user) logs the window out and says so
+// in an error banner that names the file and the system's text.
+TEST_F(AuthTest, LogoutThatCannotRemoveTheFileIsTold)
+{
+    const SmallDisk disk(appFolder());
+    AppModel &m = makeModel();
+    logIn(m);
+    if (disk.mounted()) {
+        ASSERT_TRUE(disk.makeReadOnly());
+    } else {
+        QFile::setPermissions(appFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(appFolder()).isWritable())
+            GTEST_SKIP() << disk.skipReason().toStdString();
+    }
+    m.logout();
+    QFile::setPermissions(appFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(m.loggedIn());
+    ASSERT_TRUE(m.banner().has_value());
+    EXPECT_EQ(m.banner()->kind, Banner::Kind::error);
+    EXPECT_TRUE(m.banner()->text.contains(SessionStore::path()));
+    EXPECT_TRUE(m.banner()->text.contains(
+        QString::fromLocal8Bit(std::strerror(disk.mounted() ? EROFS : EACCES))));
+}
+
+// A refresh on a full disk (a small tmpfs): the renewed session cannot be
+// saved, the file keeps the earlier session byte for byte and the login goes
+// on with the renewed one.
+TEST_F(AuthTest, RefreshOnAFullDiskKeepsTheFileAndTheLogin)
+{
+    const SmallDisk disk(appFolder());
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    AppModel &m = makeModel();
+    const Session before = logIn(m);
+    const QByteArray saved = TempHome::read(SessionStore::path());
+    disk.fill();
+    service.expireAccessTokens();
+    EXPECT_EQ(me(m), service.account().email);
+    EXPECT_TRUE(m.loggedIn());
+    EXPECT_NE(m.session()->accessToken, before.accessToken);
+    EXPECT_EQ(TempHome::read(SessionStore::path()), saved);
+    EXPECT_EQ(SessionStore::load(), before);
 }
 
 // Only the two account pages fall back to the keys page.

@@ -1,12 +1,16 @@
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
+#include "account/stores/AppFolder.h"
 #include "account/stores/BaseStore.h"
 #include "engine/catalogue/Settings.h"
 #include "tests/account/model/StandInModelTest.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -242,6 +246,37 @@ TEST_F(AppModelBasesTest, FailedReapplyKeepsTheAddress)
     EXPECT_EQ(model->banner()->kind, Banner::Kind::error);
     EXPECT_TRUE(bannerText().startsWith(QStringLiteral("密钥不可用（HTTP 401）")));
     EXPECT_EQ(model->customBases().value(codex), QStringLiteral("https://r.example"));
+}
+
+} // namespace
+
+namespace {
+
+// Claude Code has a custom address and the disk fills (a small tmpfs): a
+// Codex address that cannot be saved shows the system's text in an error
+// banner instead of the success banner, the model goes back to what is on
+// disk, and bases.json keeps every byte, so a restart still has Claude
+// Code's address.
+TEST_F(AppModelBasesTest, FullDiskTellsAndKeepsTheFile)
+{
+    const SmallDisk disk(appFolder());
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    ASSERT_TRUE(model->setCustomBase(Tool::claudeCode, QStringLiteral("https://cc.example")));
+    const QByteArray before = TempHome::read(BaseStore::path());
+    disk.fill();
+
+    EXPECT_FALSE(awaitTask(model->saveBase(Tool::codex, QStringLiteral("https://cx.example"))));
+    ASSERT_TRUE(model->banner().has_value());
+    EXPECT_EQ(model->banner()->kind, Banner::Kind::error);
+    EXPECT_TRUE(bannerText().contains(Tools::title(Tool::codex)));
+    EXPECT_TRUE(bannerText().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(model->customBases(),
+              (QMap<QString, QString>{
+                  {QStringLiteral("claudeCode"), QStringLiteral("https://cc.example")}}));
+    EXPECT_FALSE(model->isCustomBase(Tool::codex));
+    EXPECT_EQ(TempHome::read(BaseStore::path()), before);
+    EXPECT_EQ(BaseStore::load(), model->customBases());
 }
 
 } // namespace

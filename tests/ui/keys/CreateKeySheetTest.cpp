@@ -176,7 +176,7 @@ TEST_F(CreateKeySheetTest, FailedCreateKeepsTheSheet)
     click(createButton());
     ASSERT_TRUE(waitUntil([&] { return !create.working(); }));
     EXPECT_TRUE(create.isVisible());
-    EXPECT_EQ(create.result(), QDialog::Rejected);
+    EXPECT_EQ(create.result(), Sheet::Rejected);
     EXPECT_EQ(name()->text(), QStringLiteral("会失败的密钥"));
     EXPECT_EQ(create.groupID(), 3);
     EXPECT_TRUE(createButton()->isEnabled());

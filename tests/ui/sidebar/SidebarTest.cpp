@@ -68,6 +68,12 @@ TEST_F(SidebarTest, BadgesAndQuickActions)
     auto *pill = toolRow(Tool::claudeDesktop)
                      ->findChild<QAbstractButton *>(QStringLiteral("quickActionPill"));
     EXPECT_EQ(pill->toolTip(), QStringLiteral("下载 Claude 桌面版"));
+    // Every pill reads one word; a screen reader hears its tool too.
+    EXPECT_EQ(pill->accessibleName(), QStringLiteral("下载 Claude 桌面版"));
+    EXPECT_EQ(toolRow(Tool::claudeCode)
+                  ->findChild<QAbstractButton *>(QStringLiteral("quickActionPill"))
+                  ->accessibleName(),
+              QStringLiteral("安装 Claude Code"));
     renderWidget(&shown, QStringLiteral("Sidebar"), {250, 720});
 
     // The pill starts the download and leaves the page as it is.

@@ -76,7 +76,9 @@ TEST_F(EmptyKeysCardTest, NeedsChoiceOpensTheSheet)
     ASSERT_TRUE(card->creating());
     CreateKeySheet *sheet = card->sheet();
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // Drawn inside the card's window.
+    EXPECT_TRUE(sheet->hosted());
+    EXPECT_TRUE(window.isAncestorOf(sheet));
     click(child<QAbstractButton>(sheet, QStringLiteral("cancelButton")));
     ASSERT_TRUE(waitUntil([&] { return !card->creating(); }));
     EXPECT_TRUE(service.requestsTo(QStringLiteral("/api/v1/keys")).size() <= 1); // the key load

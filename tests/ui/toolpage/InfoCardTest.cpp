@@ -1,13 +1,15 @@
 #include "ui/toolpage/InfoCard.h"
 
+#include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/toolpage/EnvWarning.h"
+#include "ui/vocabulary/AlertSheet.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/StyledButton.h"
 
@@ -129,7 +131,8 @@ TEST_F(InfoCardTest, ReapplyShowsTheNewTime)
               QStringLiteral("上次由工具箱应用：") + *model().writer().lastApplied(Tool::codex));
 }
 
-// Restore asks first: cancelling changes nothing, confirming restores.
+// Restore asks first in a sheet of the window that opens on 取消: Return
+// there, Escape and a click on 取消 change nothing; "恢复" restores.
 TEST_F(InfoCardTest, RestoreAsksFirst)
 {
     makeModel();
@@ -137,26 +140,44 @@ TEST_F(InfoCardTest, RestoreAsksFirst)
     connect(Tool::claudeCode);
     InfoCard &shown = card(Tool::claudeCode);
     renderWidget(&shown, QStringLiteral("InfoCard-connected"), {700, 0});
+    ASSERT_TRUE(activate(&shown));
+    auto open = [&] {
+        clickCentre(button(QStringLiteral("restoreButton")));
+        return shown.window()->findChild<AlertSheet *>(QStringLiteral("restoreConfirm"));
+    };
 
-    clickCentre(button(QStringLiteral("restoreButton")));
-    auto *box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+    AlertSheet *box = open();
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->hosted());
+    EXPECT_TRUE(shown.isAncestorOf(box));
     EXPECT_EQ(box->text(), QStringLiteral("恢复 Claude Code 的配置？"));
     EXPECT_EQ(box->informativeText(),
               QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。"));
     // "恢复" is drawn as the destructive choice, "取消" as the plain one.
     auto *confirm = child<StyledButton>(box, QStringLiteral("confirmRestoreButton"));
     EXPECT_EQ(confirm->currentLook().labelColor, Palette::danger());
-    EXPECT_EQ(
-        child<StyledButton>(box, QStringLiteral("cancelRestoreButton"))->currentLook().labelColor,
-        Palette::ink());
-    renderWidget(box, QStringLiteral("InfoCard-restore-confirm"));
+    auto *cancel = child<StyledButton>(box, QStringLiteral("cancelRestoreButton"));
+    EXPECT_EQ(cancel->currentLook().labelColor, Palette::ink());
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_EQ(tabWalk(2), (QStringList{QStringLiteral("confirmRestoreButton"),
+                                       QStringLiteral("cancelRestoreButton")}));
+    renderAsShown(box, QStringLiteral("InfoCard-restore-confirm"));
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !shown.findChild<AlertSheet *>(); }));
+    EXPECT_EQ(QApplication::focusWidget(), button(QStringLiteral("restoreButton")));
+
+    box = open();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !shown.findChild<AlertSheet *>(); }));
+
+    box = open();
+    ASSERT_NE(box, nullptr);
     clickCentre(child<QAbstractButton>(box, QStringLiteral("cancelRestoreButton")));
     spin(std::chrono::milliseconds(50));
     EXPECT_TRUE(model().statuses().value(Tool::claudeCode).connected);
 
-    clickCentre(button(QStringLiteral("restoreButton")));
-    box = shown.window()->findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+    box = open();
     ASSERT_NE(box, nullptr);
     clickCentre(child<QAbstractButton>(box, QStringLiteral("confirmRestoreButton")));
     EXPECT_TRUE(waitUntil([&] { return !model().statuses().value(Tool::claudeCode).connected; }));

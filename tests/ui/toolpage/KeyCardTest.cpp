@@ -62,6 +62,9 @@ TEST_F(KeyCardTest, ApplyShowsBusyThenInUse)
     EXPECT_EQ(applyButton(first)->text(), QStringLiteral("应用"));
     EXPECT_EQ(applyButton(first)->symbol(), QStringLiteral("square.and.arrow.down"));
     EXPECT_EQ(applyButton(first)->currentLook().fill, Palette::brand());
+    // Every card's button reads one word; a screen reader hears the key too.
+    EXPECT_EQ(applyButton(first)->accessibleName(), QStringLiteral("应用 Codex"));
+    EXPECT_EQ(applyButton(second)->accessibleName(), QStringLiteral("应用 Codex 备用"));
 
     click(applyButton(first));
     EXPECT_TRUE(first->busy());

@@ -1,16 +1,23 @@
 #include "ui/window/RootView.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "tests/ui/window/WindowFixture.h"
+#include "ui/keys/CreateKeySheet.h"
+#include "ui/keys/GroupRow.h"
+#include "ui/keys/KeysPage.h"
 #include "ui/sidebar/Sidebar.h"
 #include "ui/sidebar/SidebarDivider.h"
 #include "ui/toolpage/ToolPage.h"
 #include "ui/update/UpdateSheet.h"
+#include "ui/vocabulary/SheetHost.h"
 #include "ui/window/BannerView.h"
 #include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
@@ -124,7 +131,7 @@ TEST_F(RootViewTest, UpdateSheetFollowsShowDialog)
     updater.setShowDialog(true);
     ASSERT_NE(view.updateSheet(), nullptr);
     EXPECT_TRUE(view.updateSheet()->isVisible());
-    EXPECT_EQ(view.updateSheet()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(view.sheetHost()->current(), view.updateSheet());
     view.updateSheet()->reject();
     EXPECT_FALSE(updater.showDialog());
     EXPECT_EQ(view.updateSheet(), nullptr);
@@ -133,6 +140,105 @@ TEST_F(RootViewTest, UpdateSheetFollowsShowDialog)
     ASSERT_NE(view.updateSheet(), nullptr);
     updater.setShowDialog(false);
     EXPECT_EQ(view.updateSheet(), nullptr);
+}
+
+QString focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("-");
+}
+
+// The update sheet in the window: opened from the version chip it takes
+// the focus to 立即更新 and keeps Tab among its controls; the sidebar under
+// it takes no click; it follows the phases; Escape does nothing while busy
+// and closes it otherwise (the updater stops asking), the focus back on the
+// chip.
+TEST_F(RootViewTest, UpdateSheetInTheWindow)
+{
+    makeModel();
+    RootView &view = root();
+    ASSERT_TRUE(activate(&view));
+    UpdateInfo update;
+    update.version = QStringLiteral("9.9.9");
+    update.notes = {QStringLiteral("更快的启动")};
+    updater.setAvailable(update);
+    QApplication::processEvents();
+    auto *chip = child<QAbstractButton>(&view, QStringLiteral("updateChip"));
+    chip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chip, Qt::Key_Space);
+    UpdateSheet *sheet = view.updateSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(view.isAncestorOf(sheet));
+    EXPECT_EQ(focusName(), QStringLiteral("updateButton"));
+    EXPECT_EQ(tabWalk(3), (QStringList{QStringLiteral("skipButton"), QStringLiteral("laterButton"),
+                                       QStringLiteral("updateButton")}));
+    renderAsShown(&view, QStringLiteral("RootView-update-sheet"));
+
+    const QWidget *keysRow = child<QWidget>(&view, QStringLiteral("keysRow"));
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {},
+                      keysRow->mapTo(&view, keysRow->rect().center()));
+    EXPECT_EQ(model().page(), Page::ofTool(Tool::claudeCode));
+
+    QWidget *panel = view.sheetHost()->panel();
+    const int idleHeight = panel->height();
+    updater.setPhase(Updater::Phase::downloading(0.42));
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(sheet, QStringLiteral("updateProgress")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(updater.showDialog());
+    EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == sheet);
+    updater.setPhase(Updater::Phase::manual(QStringLiteral("请手动安装。\n第二行说明。")));
+    QApplication::processEvents();
+    EXPECT_NE(panel->height(), idleHeight);
+    EXPECT_EQ(focusName(), QStringLiteral("okButton"));
+    updater.setPhase(Updater::Phase::idle());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(updater.showDialog());
+    EXPECT_EQ(view.updateSheet(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), chip);
+}
+
+// The create-key sheet of the keys page in the window: it opens on the name
+// field; Return does nothing until a name and a group are chosen, then
+// creates, and the focus goes back to 创建密钥; Escape cancels.
+TEST_F(RootViewTest, CreateKeySheetInTheWindow)
+{
+    loggedInModel();
+    RootView &view = root();
+    ASSERT_TRUE(activate(&view));
+    model().setPage(Page::keys());
+    QApplication::processEvents();
+    auto *page = qobject_cast<KeysPage *>(view.currentPage());
+    ASSERT_NE(page, nullptr);
+    auto *opener = child<QAbstractButton>(page, QStringLiteral("createKeyButton"));
+    opener->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(opener, Qt::Key_Space);
+    ASSERT_NE(page->sheet(), nullptr);
+    EXPECT_EQ(view.sheetHost()->current(), page->sheet());
+    EXPECT_EQ(focusName(), QStringLiteral("nameField"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return page->sheet() == nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+
+    QTest::keyClick(opener, Qt::Key_Space);
+    CreateKeySheet *sheet = page->sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->findChildren<GroupRow *>().isEmpty(); }));
+    auto *name = child<QLineEdit>(sheet, QStringLiteral("nameField"));
+    QTest::keyClicks(name, QStringLiteral("typed key"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(sheet->isOpen());
+    sheet->findChildren<GroupRow *>().first()->click();
+    name->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return page->sheet() == nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(model().keys().begin(), model().keys().end(), [](const APIKey &key) {
+            return key.name == QStringLiteral("typed key");
+        });
+    }));
 }
 
 // Becoming active again re-reads every tool's files; the first show loads

@@ -3,8 +3,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -15,6 +13,8 @@
 
 #include "tests/webconsole/webengine/UrlRecorder.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
+#include "ui/vocabulary/AlertSheet.h"
+#include "ui/vocabulary/StyledButton.h"
 #include "webconsole/WebState.h"
 
 namespace {
@@ -241,54 +241,60 @@ TEST(WebContainer, PageConsoleStaysOutOfTheOutput)
         [&] { return output.lines().contains(QStringLiteral("page console: error line")); }));
 }
 
-// Answers the next modal message box by clicking the named button, and
-// records its text and the titles of its buttons in order.
+// Answers the next alert sheet by clicking the named button, and records
+// its text, the titles of its buttons in their order and whether it showed
+// inside the web view's window.
 struct BoxAnswer
 {
     QString text;
     QStringList buttons;
+    bool inWindow = false;
 };
 
-void answerNextBox(const QString &buttonName, BoxAnswer &seen)
+void answerNextBox(const QString &buttonName, BoxAnswer &seen, const QWidget *window)
 {
     auto *poll = new QTimer;
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, buttonName, &seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+    QObject::connect(poll, &QTimer::timeout, [poll, buttonName, &seen, window] {
+        AlertSheet *box = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *sheet = qobject_cast<AlertSheet *>(widget); sheet && sheet->isOpen())
+                box = sheet;
+        if (!box || !box->isVisible())
             return;
         seen.text = box->text();
-        for (QAbstractButton *button : box->buttons())
+        seen.inWindow = window->isAncestorOf(box) && box->hosted();
+        // Shown in reading order, left to right; the primary one last.
+        for (StyledButton *button : box->buttons())
             seen.buttons.append(button->text());
-        auto *button = box->findChild<QPushButton *>(buttonName);
+        auto *button = box->findChild<QAbstractButton *>(buttonName);
         if (!button)
-            button = qobject_cast<QPushButton *>(box->buttons().value(0));
+            button = box->buttons().value(0);
         button->click();
         poll->deleteLater();
     });
     poll->start();
 }
 
-// The page's alert and confirm are modal message boxes; confirm answers true
-// only for its first button, "确定".
-TEST(WebContainer, AlertAndConfirmAsMessageBoxes)
+TEST(WebContainer, AlertAndConfirmAsSheets)
 {
     Container links(QStringLiteral("/web/links"));
     ASSERT_TRUE(links.loaded);
 
     BoxAnswer alert;
-    answerNextBox(QString(), alert);
+    answerNextBox(QString(), alert, links.view()->window());
     WebTest::click(links.view(), QStringLiteral("alert"));
     ASSERT_TRUE(WebTest::waitFor([&] {
         return evaluate(links.page(), QStringLiteral("window.alerted === true")).toBool();
     }));
     EXPECT_EQ(alert.text, QStringLiteral("充值成功"));
-    EXPECT_EQ(alert.buttons.size(), 1);
+    EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_TRUE(alert.inWindow);
 
     for (const auto &[buttonName, answer] :
          {std::pair{"cancelButton", false}, std::pair{"confirmButton", true}}) {
         BoxAnswer confirm;
-        answerNextBox(QString::fromUtf8(buttonName), confirm);
+        answerNextBox(QString::fromUtf8(buttonName), confirm, links.view()->window());
         evaluate(links.page(), QStringLiteral("window.confirmed = undefined"));
         WebTest::click(links.view(), QStringLiteral("confirm"));
         ASSERT_TRUE(WebTest::waitFor([&] {
@@ -297,7 +303,8 @@ TEST(WebContainer, AlertAndConfirmAsMessageBoxes)
         }));
         EXPECT_EQ(evaluate(links.page(), QStringLiteral("window.confirmed")).toBool(), answer);
         EXPECT_EQ(confirm.text, QStringLiteral("确认支付？"));
-        EXPECT_EQ(confirm.buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+        EXPECT_EQ(confirm.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+        EXPECT_TRUE(confirm.inWindow);
     }
 }
 

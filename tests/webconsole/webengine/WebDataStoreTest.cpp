@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/stores/WebDataFolder.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
 #include "webconsole/WebContainer.h"
 #include "webconsole/WebState.h"
@@ -71,9 +72,16 @@ TEST(WebDataStore, ProfileMadeOnFirstUseAndClearedWithoutEngine)
 
     const QString earlier = WebDataStore::rootFolder() + QStringLiteral("/1/Storage");
     ASSERT_TRUE(QDir().mkpath(earlier));
+    // The engine's own folders of earlier runs' profiles go with them.
+    const QString engineEarlier = webEngineFolder() + u'/' + webProfileName(1);
+    const QString notOurs = webEngineFolder() + QStringLiteral("/Default");
+    ASSERT_TRUE(QDir().mkpath(engineEarlier));
+    ASSERT_TRUE(QDir().mkpath(notOurs));
     clearWebLogin();
     EXPECT_FALSE(store.started());
     EXPECT_FALSE(QDir(earlier).exists());
+    EXPECT_FALSE(QDir(engineEarlier).exists());
+    EXPECT_TRUE(QDir(notOurs).exists());
 
     const auto container = open(WebTest::site().url() + QStringLiteral("/docs/"));
     ASSERT_TRUE(store.started());
@@ -113,6 +121,7 @@ TEST(WebDataStore, ClearRemovesCookiesAndStorageOfEveryOrigin)
     const auto dropOnRetire =
         QObject::connect(&store, &WebDataStore::retiring, [&] { open.reset(); });
     const QString oldFolder = store.folder();
+    const QString oldEngineFolder = webEngineFolder() + u'/' + store.profile()->storageName();
     QString retiredFolder;
     const auto onRetired = QObject::connect(&store, &WebDataStore::retired,
                                             [&](const QString &folder) { retiredFolder = folder; });
@@ -121,6 +130,7 @@ TEST(WebDataStore, ClearRemovesCookiesAndStorageOfEveryOrigin)
     ASSERT_TRUE(WebTest::waitFor([&] { return !retiredFolder.isEmpty(); }));
     EXPECT_EQ(retiredFolder, oldFolder);
     EXPECT_FALSE(QDir(oldFolder).exists());
+    EXPECT_FALSE(QDir(oldEngineFolder).exists());
     QObject::disconnect(dropOnRetire);
     QObject::disconnect(onRetired);
 
@@ -134,6 +144,18 @@ TEST(WebDataStore, ClearRemovesCookiesAndStorageOfEveryOrigin)
     for (const auto &request : WebTest::site().requestsTo(QStringLiteral("/web/storage")))
         EXPECT_FALSE(request.header("Cookie").has_value());
     EXPECT_NE(store.folder(), oldFolder);
+}
+
+// Pages that are gone are not kept: after many pages opened and closed, the
+// store tracks only the ones still open.
+TEST(WebDataStore, ClosedPagesAreNotKept)
+{
+    WebDataStore &store = WebDataStore::instance();
+    const auto kept = open(WebTest::site().url() + QStringLiteral("/docs/"));
+    for (int i = 0; i < 10; ++i)
+        open(WebTest::site().url() + QStringLiteral("/docs/"));
+    EXPECT_TRUE(WebTest::waitFor([&] { return store.pagesTracked() == 1; }))
+        << store.pagesTracked();
 }
 
 } // namespace

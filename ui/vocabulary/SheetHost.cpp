@@ -1,0 +1,288 @@
+#include "ui/vocabulary/SheetHost.h"
+
+#include <algorithm>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+#include "ui/vocabulary/OverlayScrollBar.h"
+#include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/Sheet.h"
+
+namespace {
+
+// Room around the panel for its shadow (none above: it hangs from the top).
+constexpr int shadowMargin = 18;
+constexpr qreal cornerRadius = 12;
+// How dark the content under a sheet gets.
+constexpr qreal dimming = 0.22;
+
+// The sheet's panel: a soft shadow, the page background with rounded lower
+// corners and a hairline around it.
+class SheetPanel final : public QWidget
+{
+public:
+    explicit SheetPanel(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("sheetPanel"));
+    }
+
+    QRectF card() const
+    {
+        return QRectF(rect()).adjusted(shadowMargin, 0, -shadowMargin, -shadowMargin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The top corners lie above the panel: only the lower ones show.
+        const QRectF shape = card().adjusted(0, -cornerRadius - 1, 0, 0);
+        painter.setPen(Qt::NoPen);
+        constexpr int steps = shadowMargin;
+        for (int i = steps; i >= 1; --i) {
+            const qreal grow = i;
+            const qreal alpha = 0.2 * 2.0 / (steps + 1) * (1.0 - (grow - 1) / steps);
+            painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)));
+            painter.drawRoundedRect(
+                shape.translated(0, 4).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
+                cornerRadius + grow / 2, cornerRadius + grow / 2);
+        }
+        painter.setBrush(Palette::pageBG());
+        painter.setPen(QPen(Palette::line(), 1));
+        painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    }
+};
+
+bool isPointerEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int heightOf(QWidget *sheet, int width)
+{
+    const int wanted =
+        sheet->hasHeightForWidth() ? sheet->heightForWidth(width) : sheet->sizeHint().height();
+    return std::clamp(wanted, sheet->minimumHeight(),
+                      std::max(sheet->minimumHeight(), sheet->maximumHeight()));
+}
+
+} // namespace
+
+SheetHost::SheetHost(QWidget *content)
+    : QWidget(content)
+{
+    setObjectName(QStringLiteral("sheetHost"));
+    // Takes no drops either: a drag over it finds nothing that accepts one.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+    m_panel = new SheetPanel(this);
+    m_scroll = new QScrollArea(m_panel);
+    m_scroll->setObjectName(QStringLiteral("sheetScrollArea"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    OverlayScrollBar::attach(m_scroll);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    hide();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+}
+
+SheetHost::~SheetHost()
+{
+    // The window's widgets go after this part of the host: focus changes
+    // among them are none of its business any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    // Sheets still here go with the window; their owners hold them by QPointer.
+    if (m_current)
+        m_current->m_host = nullptr;
+}
+
+SheetHost *SheetHost::of(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    if (auto *host = window->findChild<SheetHost *>())
+        return host;
+    return new SheetHost(window);
+}
+
+void SheetHost::present(Sheet *sheet)
+{
+    if (!sheet || sheet == m_current || m_waiting.contains(sheet))
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *opener = focus && focus->window() == window() ? focus : sheet->parentWidget();
+    if (m_current) {
+        m_waiting.append(sheet);
+        m_waitingOpeners.append(opener);
+        return;
+    }
+    m_opener = opener;
+    showSheet(sheet);
+}
+
+void SheetHost::showSheet(Sheet *sheet)
+{
+    m_home = sheet->parentWidget();
+    m_current = sheet;
+    sheet->m_host = this;
+    m_scroll->setWidget(sheet);
+    sheet->setAutoFillBackground(false);
+    sheet->installEventFilter(this);
+    if (QWidget *content = parentWidget())
+        setGeometry(content->rect());
+    place();
+    raise();
+    show();
+    sheet->show();
+    m_guarding = true;
+    sheet->focusInside();
+    m_guarding = false;
+    QAccessibleEvent started(sheet, QAccessible::DialogStart);
+    QAccessible::updateAccessibility(&started);
+}
+
+void SheetHost::dismiss(Sheet *sheet)
+{
+    release(sheet, false);
+}
+
+void SheetHost::release(Sheet *sheet, bool dying)
+{
+    if (!sheet)
+        return;
+    if (const qsizetype waiting = m_waiting.indexOf(sheet); waiting >= 0) {
+        m_waiting.removeAt(waiting);
+        m_waitingOpeners.removeAt(waiting);
+        sheet->m_host = nullptr;
+        return;
+    }
+    if (sheet != m_current)
+        return;
+    m_current = nullptr;
+    sheet->m_host = nullptr;
+    // The focus leaves before the sheet does, so Qt never hands it on to
+    // whatever comes next in the window's chain.
+    const QPointer<QWidget> opener = m_opener;
+    QWidget *focus = QApplication::focusWidget();
+    const bool next = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                                  [](const QPointer<Sheet> &waiting) { return !waiting.isNull(); });
+    if (focus && (focus == sheet || sheet->isAncestorOf(focus))) {
+        if (!next && opener && opener->isVisible() && opener->isEnabled() &&
+            opener->window() == window())
+            opener->setFocus(Qt::OtherFocusReason);
+        else
+            focus->clearFocus();
+    }
+    // A sheet being destroyed leaves its place by itself.
+    if (!dying) {
+        sheet->removeEventFilter(this);
+        m_scroll->takeWidget();
+        sheet->hide();
+        // Back with its owner (or the window, when its owner is gone).
+        sheet->setParent(m_home ? m_home.data() : parentWidget());
+    }
+    m_home = nullptr;
+    if (dying && next)
+        // Once the sheet is gone from the scroll view.
+        QMetaObject::invokeMethod(this, &SheetHost::showNext, Qt::QueuedConnection);
+    else
+        showNext();
+}
+
+void SheetHost::showNext()
+{
+    if (m_current)
+        return;
+    while (!m_waiting.isEmpty()) {
+        const QPointer<Sheet> following = m_waiting.takeFirst();
+        const QPointer<QWidget> followingOpener = m_waitingOpeners.takeFirst();
+        if (following) {
+            m_opener = followingOpener;
+            showSheet(following);
+            return;
+        }
+    }
+    m_opener = nullptr;
+    hide();
+}
+
+bool SheetHost::event(QEvent *event)
+{
+    // Nothing under the sheet takes the pointer.
+    if (isPointerEvent(event->type())) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        place();
+    } else if (watched == m_current &&
+               (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetHost::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, dimming));
+}
+
+void SheetHost::place()
+{
+    if (!m_current)
+        return;
+    const int room = std::max(1, height() - bottomRoom);
+    const int inner = std::min(heightOf(m_current, sheetWidth), room);
+    const int panelWidth = sheetWidth + 2 * shadowMargin;
+    m_panel->setGeometry((width() - panelWidth) / 2, 0, panelWidth, inner + shadowMargin);
+    m_scroll->setGeometry(shadowMargin, 0, sheetWidth, inner);
+}
+
+void SheetHost::keepFocusInside(QWidget *now)
+{
+    if (!m_current || !now || m_guarding || now->window() != window())
+        return;
+    if (now == m_current || m_current->isAncestorOf(now)) {
+        m_scroll->ensureWidgetVisible(now, 0, 12);
+        return;
+    }
+    // The keyboard stays with the sheet while it shows.
+    m_guarding = true;
+    m_current->focusInside();
+    m_guarding = false;
+}
