@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -18,6 +17,7 @@
 #include "account/service/Network.h"
 #include "tests/support/Await.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/standin/StandInDownloads.h"
 #include "tests/support/standin/StandInHostileHost.h"
@@ -59,31 +59,6 @@ StandInDownloads::File redirectTo(const QString &address)
 {
     return {{}, 302, Body::whole, 16384, std::chrono::milliseconds(0), address.toUtf8()};
 }
-
-// A one-MiB file system mounted at the folder for the test (only root may
-// mount); unmounted when it goes.
-class SmallDisk final
-{
-public:
-    explicit SmallDisk(const QString &folder)
-        : m_folder(QFile::encodeName(folder))
-    {
-        QDir().mkpath(folder);
-        m_mounted = ::geteuid() == 0 &&
-                    ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=1m,mode=0700") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    Q_DISABLE_COPY_MOVE(SmallDisk)
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 // Points TMPDIR at a folder for the life of the object.
 class TemporaryFolder final
@@ -553,9 +528,9 @@ TEST_F(UpdaterDownloadTest, RedirectsOnlyToHttpsHosts)
 // there, hidden or not, and nothing is installed.
 TEST_F(UpdaterDownloadTest, FullDownloadsFolderIsNamed)
 {
-    const SmallDisk disk(downloadsFolder);
+    const SmallDisk disk(downloadsFolder, "1m");
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs for the Downloads folder";
+        GTEST_SKIP() << disk.skipReason().toStdString();
     const QByteArray image = bytesOf(3 << 20);
     struct Case
     {
@@ -591,9 +566,9 @@ TEST_F(UpdaterDownloadTest, FullDownloadsFolderIsNamed)
 TEST_F(UpdaterDownloadTest, FullTemporaryFolderIsNamed)
 {
     const QString tmp = temp.file(QStringLiteral("tmp"));
-    const SmallDisk disk(tmp);
+    const SmallDisk disk(tmp, "1m");
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs for the temporary folder";
+        GTEST_SKIP() << disk.skipReason().toStdString();
     const TemporaryFolder temporary(tmp);
     platform.application =
         BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
