@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include <unistd.h>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
