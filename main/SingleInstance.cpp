@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include "engine/writer/OwnFile.h"
+#include "main/SocketFolderSweep.h"
 
 namespace {
 
@@ -271,6 +272,12 @@ void SingleInstance::listen()
     // server and wait for the lock instead.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
+    // What copies that ended without closing left where this one listens, or
+    // in the temporary folder where another session would have listened.
+    for (const QString &place : {socketBase(), QDir::tempPath()}) {
+        if (!place.isEmpty())
+            sweepSocketFolders(place, m_socketFolder);
+    }
 }
 
 void SingleInstance::stopListening()

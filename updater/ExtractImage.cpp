@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include "engine/writer/FileError.h"
+#include "updater/SystemText.h"
 #include "updater/Updater.h"
 
 namespace {
@@ -34,6 +35,17 @@ using Writer = std::unique_ptr<archive, int (*)(archive *)>;
     const char *text = archive_error_string(a);
     refuse(QStringLiteral("安装包无法解开：") +
            (text ? QString::fromLocal8Bit(text) : QStringLiteral("未知错误")));
+}
+
+// A failed write names the system's reason (a full disk, say) in the
+// system's words, not the library's English; the library's own refusals
+// carry no error number and keep its text.
+[[noreturn]] void unwritable(archive *a)
+{
+    const int error = archive_errno(a);
+    if (error > 0)
+        refuse(QStringLiteral("安装包无法解开：") + systemText(error));
+    unreadable(a);
 }
 
 // The number of names in an entry's path, "." and empty ones not counted.
@@ -115,7 +127,7 @@ void extractImage(const QString &image, const QString &folder)
             archive_entry_copy_hardlink(entry, QByteArray(root + hardlink).constData());
         restrictMode(entry);
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
-            unreadable(writer.get());
+            unwritable(writer.get());
 
         const void *block = nullptr;
         size_t size = 0;
@@ -130,12 +142,12 @@ void extractImage(const QString &image, const QString &folder)
             if (bytes > maximumBytes)
                 refuse(QStringLiteral("安装包解开后的内容比安装包本身还大。"));
             if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
-                unreadable(writer.get());
+                unwritable(writer.get());
         }
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
-            unreadable(writer.get());
+            unwritable(writer.get());
     }
     // Folders get their final modes and times here.
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
-        unreadable(writer.get());
+        unwritable(writer.get());
 }

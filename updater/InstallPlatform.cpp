@@ -120,14 +120,21 @@ bool InstallPlatform::startAfterExit(const QString &application, qint64 pid) con
     const std::optional<QString> executable = ApplicationBundle::executable(application);
     if (!executable)
         return false;
-    const QString script = QStringLiteral("while kill -0 ") + QString::number(pid) +
-                           QStringLiteral(" 2>/dev/null; do sleep 0.2; done; exec \"$0\"");
+    // An ended process that its parent has not reaped yet (a zombie) still
+    // answers kill -0, though it holds nothing any more: it counts as ended.
+    const QString script =
+        QStringLiteral("while kill -0 %1 2>/dev/null && "
+                       "[ \"$(sed -n 's/.*) \\(.\\).*/\\1/p' /proc/%1/stat 2>/dev/null)\" != Z ]; "
+                       "do sleep 0.2; done; exec \"$0\"")
+            .arg(pid);
     return QProcess::startDetached(relaunchShell(), {QStringLiteral("-c"), script, *executable});
 }
 
 void InstallPlatform::terminateApplication() const
 {
-    QCoreApplication::quit();
+    // Not quit(): that first asks every window to close, and a sheet that is
+    // busy refuses, which would cancel the end of the process.
+    QCoreApplication::exit(0);
 }
 
 InstallPlatform &InstallPlatform::current()

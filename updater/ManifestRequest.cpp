@@ -11,6 +11,7 @@
 
 #include "account/service/BoundedReply.h"
 #include "engine/catalogue/Settings.h"
+#include "updater/SecureRedirects.h"
 #include "updater/Version.h"
 
 QString manifestURLFrom(const std::optional<QString> &environmentValue)
@@ -55,6 +56,7 @@ QNetworkRequest request(const QUrl &address, std::chrono::milliseconds timeout)
     request.setTransferTimeout(static_cast<int>(timeout.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QString(QStringLiteral("qorvex-toolbox-mac/") + APP_VERSION()));
+    SecureRedirects::prepare(request);
     return request;
 }
 

@@ -29,7 +29,8 @@ inline constexpr std::chrono::milliseconds defaultTimeout{15000};
 // items; nothing when the address does not parse.
 std::optional<QUrl> address(const QString &manifestURL, qint64 nowSeconds);
 
-// A GET that always reaches the network, identified by the running version.
+// A GET that always reaches the network, identified by the running version,
+// that follows redirects to https addresses only (SecureRedirects).
 QNetworkRequest request(const QUrl &address, std::chrono::milliseconds timeout);
 
 // The manifest the service publishes, or nothing on any failure: a bad

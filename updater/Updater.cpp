@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent>
@@ -108,6 +109,8 @@ void Updater::start()
         return;
     m_started = true;
     cleanupStaged();
+    // A tree of an ended install may be large: it goes beside the event loop.
+    QThreadPool::globalInstance()->start([] { cleanupMountPoints(); });
 
     QTimer::singleShot(m_options.firstCheckDelay, this, [this] { check(false); });
     m_timer = new QTimer(this);
@@ -210,6 +213,11 @@ QCoro::Task<> Updater::update()
     }
     if (!self)
         co_return;
+    // A quit asked for while the image was being written.
+    if (m_quitting) {
+        endForQuit(image);
+        co_return;
+    }
 
     setPhase(Phase::installing());
     // Named before the co_await: g++ 12 destroys a capturing lambda that is a

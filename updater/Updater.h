@@ -162,6 +162,9 @@ public:
     // Removes a staging copy left beside the running bundle, unless an
     // install (of another process) is making it right now.
     static void cleanupStaged();
+    // Removes the folders that installs ended mid-way (a crash, a kill) left
+    // in the temporary folder: this user's, and none a running install holds.
+    static void cleanupMountPoints();
 
 Q_SIGNALS:
     void availableChanged();

@@ -1,26 +1,32 @@
 // The download half of Updater: streams the image into memory, verifies its
-// size and SHA-256, and only then writes it to disk.
+// size and SHA-256, and only then writes it to disk (beside the event loop).
 #include "updater/Updater.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 #include "account/service/Network.h"
+#include "engine/writer/FileError.h"
+#include "updater/ImageDigest.h"
+#include "updater/ImageFile.h"
+#include "updater/SecureRedirects.h"
 #include "updater/StallWatch.h"
+#include "updater/SystemText.h"
 #include "updater/Version.h"
 
 namespace {
@@ -42,7 +48,16 @@ enum class Stop
     refused,  // a status other than 200
     tooLarge, // more bytes than the image may have
     stalled,  // too few bytes in a whole stall window
+    noRoom,   // the folder of the image has no room for it
     quitting, // the application quits
+};
+
+// What the background check and write hand back: the image's path, or the
+// error's text.
+struct ImageWrite
+{
+    QString path;
+    QString error;
 };
 
 struct DeleteLater
@@ -81,6 +96,11 @@ QString imageName(const QString &version)
     return QStringLiteral("qorvex-toolbox-") + kept + QStringLiteral(".dmg");
 }
 
+QString checksumMismatch()
+{
+    return QStringLiteral("安装包校验失败（sha256 不一致），请稍后重试");
+}
+
 QString sizeMismatch(qint64 received, qint64 size)
 {
     return QStringLiteral("文件大小不对（") + QString::number(received) + QStringLiteral(" / ") +
@@ -95,8 +115,7 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+    SecureRedirects::prepare(request);
     request.setTransferTimeout(static_cast<int>(m_options.downloadTimeout.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QString(QStringLiteral("qorvex-toolbox-mac/") + APP_VERSION()));
@@ -104,9 +123,13 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     // Qt holds at most one read buffer of the body that has not been read yet.
     reply->setReadBufferSize(readBufferSize);
 
+    const QString folder = downloadsFolder(m_options.downloadsFolder);
+    // The image is held once, read straight into place. The event loop only
+    // copies the bytes, so it keeps up with a fast network: Qt's TLS road does
+    // not hold back a body that is not read, whatever the read buffer says.
     QByteArray image;
-    QByteArray block;
-    block.reserve(blockSize);
+    // The bytes of the full blocks whose progress has gone out.
+    qint64 published = 0;
     // The most bytes the image may have: the manifest's size when it gives one.
     const qint64 ceiling = info.size.value_or(largestImage);
     qint64 expected = -1;
@@ -131,7 +154,7 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     });
     if (m_quitting)
         stopWith(Stop::quitting);
-    // Runs as the body arrives; progress goes out once per full block.
+    // Runs as the body arrives: takes all Qt holds in one piece.
     const auto collect = [&] {
         if (stop != Stop::none)
             return;
@@ -147,22 +170,35 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
                     ? reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()
                     : -1;
             expected = info.size.value_or(announced);
+            // A disk that cannot take the image is named before the bytes come.
+            if (expected > 0 && !ImageFile::fits(folder, expected)) {
+                stopWith(Stop::noRoom);
+                return;
+            }
             if (expected > 0)
                 image.reserve(static_cast<qsizetype>(std::min(expected, largestReservation)));
         }
-        while (reply->bytesAvailable() > 0) {
-            block.append(reply->read(blockSize - block.size()));
-            if (image.size() + block.size() > ceiling) {
+        for (qint64 available = reply->bytesAvailable(); available > 0;
+             available = reply->bytesAvailable()) {
+            // One byte past the ceiling is enough to know the image is too large.
+            const qint64 wanted = std::min(available, ceiling + 1 - image.size());
+            const qsizetype held = image.size();
+            image.resize(held + static_cast<qsizetype>(wanted));
+            const qint64 got = reply->read(image.data() + held, wanted);
+            image.resize(held + static_cast<qsizetype>(std::max<qint64>(got, 0)));
+            if (got <= 0)
+                break;
+            if (image.size() > ceiling) {
                 stopWith(Stop::tooLarge);
                 return;
             }
-            if (block.size() < blockSize)
-                continue;
-            image.append(block);
-            block.clear();
-            if (expected > 0 && self)
-                setPhase(Phase::downloading(std::min(1.0, static_cast<double>(image.size()) /
-                                                              static_cast<double>(expected))));
+            // Progress once per full 64 KiB block, as if read a block at a time.
+            for (; image.size() - published >= blockSize; published += blockSize) {
+                if (expected > 0 && self)
+                    setPhase(Phase::downloading(
+                        std::min(1.0, static_cast<double>(published + blockSize) /
+                                          static_cast<double>(expected))));
+            }
         }
     };
 
@@ -172,7 +208,7 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     watch.setInterval(m_options.stallWindow / StallWatch::checksPerWindow);
     StallWatch stallWatch(stallFloor);
     QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        if (stallWatch.stalled(image.size() + block.size()))
+        if (stallWatch.stalled(image.size()))
             stopWith(Stop::stalled);
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, collect);
@@ -184,8 +220,10 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (stop == Stop::refused || (status.isValid() && status.toInt() != 200))
         throw UpdateError(QStringLiteral("服务器返回 ") + QString::number(status.toInt()));
+    if (stop == Stop::noRoom)
+        throw UpdateError(systemText(ENOSPC));
     if (stop == Stop::tooLarge)
-        throw UpdateError(info.size ? sizeMismatch(image.size() + block.size(), *info.size)
+        throw UpdateError(info.size ? sizeMismatch(image.size(), *info.size)
                                     : QStringLiteral("安装包超过 1 GiB，已停止下载"));
     if (stop == Stop::stalled)
         throw UpdateError(QStringLiteral("下载停滞，请检查网络后重试"));
@@ -195,24 +233,30 @@ QCoro::Task<QString> Updater::download(UpdateInfo info)
         throw UpdateError(transportMessage(*reply));
     if (!status.isValid())
         throw UpdateError(QStringLiteral("服务器返回 0"));
-    image.append(block);
 
     if (info.size && image.size() != *info.size)
         throw UpdateError(sizeMismatch(image.size(), *info.size));
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
-    if (!info.sha256 || info.sha256->isEmpty() || *info.sha256 != digest)
-        throw UpdateError(QStringLiteral("安装包校验失败（sha256 不一致），请稍后重试"));
+    if (!info.sha256 || info.sha256->isEmpty())
+        throw UpdateError(checksumMismatch());
 
-    const QString folder = downloadsFolder(m_options.downloadsFolder);
-    QDir().mkpath(folder);
-    const QString destination = QDir(folder).filePath(imageName(info.version));
-    QFile::remove(destination);
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-        throw UpdateError(file.errorString());
+    // The digest and the write run beside the event loop, so the window keeps
+    // painting; the image is shared with them, not copied.
+    QFuture<ImageWrite> writing = QtConcurrent::run(
+        [digest = *info.sha256, folder, name = imageName(info.version), image = std::move(image)] {
+            const QString computed = imageDigest(image);
+            if (computed != digest)
+                return ImageWrite{{}, checksumMismatch()};
+            try {
+                return ImageWrite{ImageFile::write(folder, name, image), {}};
+            } catch (const FileError &error) {
+                return ImageWrite{{}, error.message()};
+            }
+        });
+    const ImageWrite written = co_await writing;
+    if (!written.error.isEmpty())
+        throw UpdateError(written.error);
 
     if (self)
         setPhase(Phase::downloading(1.0));
-    co_return destination;
+    co_return written.path;
 }

@@ -20,13 +20,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
-#include <QUuid>
 
 #include "engine/platform/BundleInfo.h"
 #include "engine/writer/FileError.h"
 #include "updater/ApplicationBundle.h"
 #include "updater/InstallLock.h"
 #include "updater/InstallPlatform.h"
+#include "updater/MountPoint.h"
 #include "updater/RemoveTree.h"
 
 namespace {
@@ -42,27 +42,6 @@ QString stagingCopyBeside(const QString &application)
 {
     return QFileInfo(application).absolutePath() + QStringLiteral("/.qorvex-toolbox-update.app");
 }
-
-// Detaches the image and removes the mount point on every way out.
-class MountPoint final
-{
-public:
-    explicit MountPoint(QString path)
-        : m_path(std::move(path))
-    {}
-    ~MountPoint()
-    {
-        try {
-            InstallPlatform::current().detach(m_path);
-        } catch (...) {
-        }
-        removeTree(m_path);
-    }
-    Q_DISABLE_COPY_MOVE(MountPoint)
-
-private:
-    QString m_path;
-};
 
 } // namespace
 
@@ -81,19 +60,14 @@ QString Updater::install(const QString &dmg, const QString &version)
     lock.hold();
 
     const QString temporary = temporaryFolder();
-    const QString mountPoint = temporary + QStringLiteral("/qorvex-update-") +
-                               QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(temporary).constData(), error);
     if (error)
         throw FileError(QString::fromLocal8Bit(error.message()));
-    // Private from the start: others never see the image's contents.
-    if (::mkdir(QFile::encodeName(mountPoint).constData(), 0700) != 0)
-        throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
-
     // Unlike a failed mount, a failed extraction can leave half an image
     // behind, so the mount point goes on every way out, this one included.
-    const MountPoint attached(mountPoint);
+    const MountPoint attached(temporary);
+    const QString &mountPoint = attached.path();
     platform.attach(dmg, mountPoint);
 
     // The entries in the order the file system gives them, hidden ones too;
@@ -209,4 +183,9 @@ void Updater::cleanupStaged()
     InstallLock lock(application);
     if (lock.tryHold())
         removeTree(stagingCopyBeside(application));
+}
+
+void Updater::cleanupMountPoints()
+{
+    MountPoint::removeLeftovers(temporaryFolder());
 }

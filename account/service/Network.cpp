@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
 
@@ -48,6 +49,9 @@ QNetworkAccessManager &sharedNetwork()
             shared = owned.get();
         }
         shared->setProxyFactory(new SystemProxyFactory);
+        // Safe unless a request says otherwise: nothing it carries follows a
+        // redirect to another host.
+        shared->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     }
     return *shared;
 }

@@ -14,6 +14,7 @@
 #include "account/service/BoundedReply.h"
 #include "tests/support/Await.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/standin/StandInDownloads.h"
 #include "tests/support/standin/StandInHostileHost.h"
 #include "tests/support/standin/StandInService.h"
 #include "updater/Version.h"
@@ -196,6 +197,46 @@ TEST_F(ManifestFetchTest, LargeManifestsArriveWholeUpToTheLimit)
             EXPECT_EQ(info->notes, notes);
         }
     }
+}
+
+// A manifest host may hand over to another https host, a few hops at most;
+// never to plain http, whose host then hears nothing.
+TEST_F(ManifestFetchTest, RedirectsOnlyToHttpsHosts)
+{
+    StandInDownloads::trustCertificate();
+    StandInDownloads site;
+    StandInDownloads cdn;
+    ASSERT_TRUE(site.start());
+    ASSERT_TRUE(cdn.start());
+    const QByteArray manifest = QJsonDocument(service.manifest()).toJson();
+    const QString onCdn = cdn.publish(QStringLiteral("/m.json"), {manifest});
+    const auto redirect = [](const QString &to) {
+        return StandInDownloads::File{{},    302, StandInDownloads::Body::whole,
+                                      16384, 0ms, to.toUtf8()};
+    };
+    // "/hop1" .. "/hopN" on the site, each to the next, the last to the CDN.
+    const auto chain = [&](int hops) -> QString {
+        for (int i = 1; i < hops; ++i)
+            site.publish(QStringLiteral("/hop%1").arg(i),
+                         redirect(site.url() + QStringLiteral("/hop%1").arg(i + 1)));
+        site.publish(QStringLiteral("/hop%1").arg(hops), redirect(onCdn));
+        return site.url() + QStringLiteral("/hop1");
+    };
+
+    const auto followed = fetch(chain(1));
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(followed->version, QStringLiteral("20261123k"));
+    EXPECT_EQ(cdn.requests().size(), 1);
+    EXPECT_TRUE(fetch(chain(5)).has_value());
+    EXPECT_EQ(cdn.requests().size(), 2);
+    EXPECT_FALSE(fetch(chain(6)).has_value());
+    EXPECT_EQ(cdn.requests().size(), 2);
+
+    const qsizetype heard = service.requests().size();
+    site.publish(QStringLiteral("/plain"), redirect(manifestURL()));
+    EXPECT_FALSE(fetch(site.url() + QStringLiteral("/plain")).has_value());
+    EXPECT_EQ(service.requests().size(), heard);
+    network.clearConnectionCache();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "updater/InstallPlatform.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,6 +52,34 @@ TEST(RelaunchTest, StartsTheBundleAfterTheOldProcessEnded)
 
     EXPECT_EQ(QString::fromUtf8(TempHome::read(record)),
               QStringLiteral("gone ") + bundle + QStringLiteral("/Contents/MacOS/Fixture App\n"));
+}
+
+// An old process that has ended but that its parent has not reaped yet (a
+// zombie) holds nothing any more: the new version starts all the same.
+TEST(RelaunchTest, AnEndedProcessNotYetReapedCountsAsEnded)
+{
+    TempHome temp;
+    const QString record = temp.file(QStringLiteral("record"));
+    const QString bundle = BundleFixture::makeBundle(
+        temp.file(QStringLiteral("app")), QStringLiteral("app"), QStringLiteral("2.0"),
+        "#!/bin/sh\necho started > \"$QORVEX_TEST_RECORD\"\n");
+    const pid_t old = ::fork();
+    ASSERT_GE(old, 0);
+    if (old == 0)
+        ::_exit(0);
+    // Not waited for yet: the child stays a zombie of this process.
+    QThread::msleep(100);
+
+    qputenv("QORVEX_TEST_RECORD", QFile::encodeName(record));
+    const InstallPlatform real;
+    ASSERT_TRUE(real.startAfterExit(bundle, old));
+    QElapsedTimer waited;
+    waited.start();
+    while (!TempHome::exists(record) && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    qunsetenv("QORVEX_TEST_RECORD");
+    EXPECT_TRUE(TempHome::exists(record)) << "waited for a zombie";
+    ::waitpid(old, nullptr, 0);
 }
 
 // Only an executable inside the bundle is ever started: a bundle whose

@@ -1,5 +1,7 @@
 #include "updater/Updater.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <QCryptographicHash>
@@ -13,6 +15,7 @@
 #include "account/service/Network.h"
 #include "tests/support/Await.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/standin/StandInDownloads.h"
 #include "tests/support/standin/StandInHostileHost.h"
@@ -30,6 +33,12 @@ const QString manualHint = QStringLiteral("\n已为你打开安装包（也保�
                                           "ex 工具箱」拖到「应用程序」里替换旧版，"
                                           "然后重新打开工具箱。");
 const QString notBundle = QStringLiteral("当前不是从 .app 运行的。");
+// The system's text for a full disk, in the language of the locale the
+// application object has set.
+QString diskFull()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
 
 QByteArray bytesOf(qsizetype size)
 {
@@ -43,6 +52,35 @@ QString sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
+
+StandInDownloads::File redirectTo(const QString &address)
+{
+    return {{}, 302, Body::whole, 16384, std::chrono::milliseconds(0), address.toUtf8()};
+}
+
+// Points TMPDIR at a folder for the life of the object.
+class TemporaryFolder final
+{
+public:
+    explicit TemporaryFolder(const QString &folder)
+        : m_had(qEnvironmentVariableIsSet("TMPDIR"))
+        , m_old(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolder()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    Q_DISABLE_COPY_MOVE(TemporaryFolder)
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 // The update road against the stand-in's https download host. The running
 // application is no bundle unless a test places one, so the install fails
@@ -419,6 +457,141 @@ TEST_F(UpdaterDownloadTest, QuitLetsARunningInstallFinish)
     EXPECT_TRUE(platform.relaunched.isEmpty());
     EXPECT_EQ(platform.terminations, 0);
     EXPECT_TRUE(platform.openedImages.isEmpty());
+}
+
+// A download host may hand the image over to another https host (a CDN), a
+// few hops at most, and never to plain http, whose host then hears nothing.
+// The size and the digest decide alone whether the bytes are used.
+TEST_F(UpdaterDownloadTest, RedirectsOnlyToHttpsHosts)
+{
+    StandInDownloads cdn;
+    ASSERT_TRUE(cdn.start());
+    StandInHostileHost plain;
+    ASSERT_TRUE(plain.start());
+    const QByteArray image = bytesOf(2 * block + 7);
+    const QString onCdn = cdn.publish(QStringLiteral("/cdn/toolbox.dmg"), {image});
+    // "/hop1" .. "/hopN" on the download host, each to the next, the last to `last`.
+    const auto chain = [&](int hops, const QString &last) -> QString {
+        for (int i = 1; i < hops; ++i)
+            downloads.publish(QStringLiteral("/hop%1").arg(i),
+                              redirectTo(downloads.url() + QStringLiteral("/hop%1").arg(i + 1)));
+        downloads.publish(QStringLiteral("/hop%1").arg(hops), redirectTo(last));
+        return downloads.url() + QStringLiteral("/hop1");
+    };
+    struct Case
+    {
+        const char *name;
+        int hops;
+        QString target;
+        QString message; // empty: the image is saved
+    };
+    const QList<Case> cases = {
+        {"to a CDN", 1, onCdn, {}},
+        {"five hops", 5, onCdn, {}},
+        {"six hops", 6, onCdn, QStringLiteral("下载失败：服务器返回 302")},
+        {"to plain http", 1, plain.url() + QStringLiteral("/toolbox.dmg"),
+         QStringLiteral("下载失败：服务器返回 302")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(imagePath());
+        const qsizetype cdnHeard = cdn.requests().size();
+        updater->setAvailable(UpdateInfo{QStringLiteral("2.0"),
+                                         {},
+                                         QUrl(chain(c.hops, c.target)),
+                                         sha256(image),
+                                         image.size(),
+                                         {}});
+        phases.clear();
+        awaitTask(updater->update());
+        ASSERT_FALSE(phases.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(phases.last(), Phase::manual(notBundle + manualHint))
+                << phases.last().message().toStdString();
+            EXPECT_EQ(TempHome::read(imagePath()), image);
+            EXPECT_EQ(cdn.requests().size(), cdnHeard + 1);
+            continue;
+        }
+        EXPECT_EQ(phases.last().kind(), Phase::Case::failed);
+        EXPECT_TRUE(phases.last().message().startsWith(c.message))
+            << phases.last().message().toStdString();
+        EXPECT_EQ(downloaded(), QStringList());
+        EXPECT_EQ(cdn.requests().size(), cdnHeard);
+    }
+    EXPECT_TRUE(plain.requests().isEmpty());
+}
+
+// A full Downloads folder is named with the system's text: at once when the
+// size is known, at the write when it is not; no part of the image is left
+// there, hidden or not, and nothing is installed.
+TEST_F(UpdaterDownloadTest, FullDownloadsFolderIsNamed)
+{
+    const SmallDisk disk(downloadsFolder, "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QByteArray image = bytesOf(3 << 20);
+    struct Case
+    {
+        const char *name;
+        StandInDownloads::File file;
+        std::optional<qint64> size;
+        QList<Phase> phasesBeforeFailing;
+    };
+    const QList<Case> cases = {
+        {"size known: refused before the body", {image}, image.size(), {Phase::downloading(0)}},
+        {"size unknown: the write fails",
+         {image, 200, Body::noLength, 1 << 20, 0ms},
+         std::nullopt,
+         {Phase::downloading(0)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        update(c.file, c.size, sha256(image));
+        QList<Phase> expected = c.phasesBeforeFailing;
+        expected.append(Phase::failed(QStringLiteral("下载失败：") + diskFull()));
+        EXPECT_EQ(phases, expected);
+        EXPECT_EQ(
+            QDir(downloadsFolder)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+        EXPECT_TRUE(platform.openedImages.isEmpty());
+    }
+}
+
+// A temporary folder too small to unpack the image: the installer names the
+// full disk in the system's words, leaves nothing in that folder and no
+// staged copy, and the installed application stays as it was.
+TEST_F(UpdaterDownloadTest, FullTemporaryFolderIsNamed)
+{
+    const QString tmp = temp.file(QStringLiteral("tmp"));
+    const SmallDisk disk(tmp, "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const TemporaryFolder temporary(tmp);
+    platform.application =
+        BundleFixture::makeBundle(temp.file(QStringLiteral("Applications")),
+                                  QStringLiteral("qorvex-toolbox"), QStringLiteral("1.0"));
+    const QString installed = BundleFixture::treeOf(platform.application);
+    const QString source = temp.file(QStringLiteral("src"));
+    BundleFixture::makeBundle(source, QStringLiteral("qorvex-toolbox"), QStringLiteral("2.0"),
+                              BundleFixture::defaultExecutable, 2 << 20);
+    const QByteArray image =
+        TempHome::read(BundleFixture::makeImage(source, temp.file(QStringLiteral("new.dmg"))));
+    ASSERT_FALSE(image.isEmpty());
+
+    update({image}, image.size(), sha256(image));
+
+    EXPECT_EQ(phases.last(),
+              Phase::manual(QStringLiteral("安装包无法解开：") + diskFull() + manualHint));
+    EXPECT_EQ(BundleFixture::treeOf(platform.application).toStdString(), installed.toStdString());
+    EXPECT_EQ(
+        QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(platform.application).absolutePath() +
+                                   QStringLiteral("/.qorvex-toolbox-update.app")));
+    // The whole image stays in Downloads for the install by hand.
+    EXPECT_EQ(TempHome::read(imagePath()), image);
+    EXPECT_EQ(platform.openedImages, QStringList{imagePath()});
 }
 
 } // namespace

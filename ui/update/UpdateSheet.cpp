@@ -1,6 +1,8 @@
 #include "ui/update/UpdateSheet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,9 +116,16 @@ UpdateSheet::UpdateSheet(Updater &updater, QWidget *parent)
     headerRow->addLayout(titles, 1);
     m_column->addWidget(header);
 
+    for (const Updater::Phase &oneLine :
+         {Updater::Phase::idle(), Updater::Phase::downloading(0), Updater::Phase::installing()}) {
+        const std::unique_ptr<QWidget> sample(makeStatus(oneLine));
+        m_statusFloor = std::max(m_statusFloor, sample->sizeHint().height());
+    }
+    m_progressTimer.setSingleShot(true);
+    connect(&m_progressTimer, &QTimer::timeout, this, &UpdateSheet::showProgress);
+
     connect(&m_updater, &Updater::availableChanged, this, &UpdateSheet::rebuildHeader);
-    connect(&m_updater, &Updater::phaseChanged, this, &UpdateSheet::rebuildStatus);
-    connect(&m_updater, &Updater::phaseChanged, this, &UpdateSheet::rebuildButtons);
+    connect(&m_updater, &Updater::phaseChanged, this, &UpdateSheet::followPhase);
     rebuildHeader();
     rebuildStatus();
     rebuildButtons();
@@ -162,26 +171,75 @@ void UpdateSheet::rebuildHeader()
     adjustSize();
 }
 
+void UpdateSheet::followPhase()
+{
+    const Updater::Phase::Case now = m_updater.phase().kind();
+    if (now == Updater::Phase::Case::downloading && m_statusCase == now && m_progress)
+        scheduleProgress();
+    else
+        rebuildStatus();
+    rebuildButtons();
+}
+
 void UpdateSheet::rebuildStatus()
 {
+    m_progressTimer.stop();
     if (m_status)
         discardWidget(m_status);
-    m_status = new QWidget(this);
-    m_status->setObjectName(QStringLiteral("updateStatus"));
     const Updater::Phase &phase = m_updater.phase();
+    m_status = makeStatus(phase);
+    m_status->setParent(this);
+    m_status->setMinimumHeight(m_statusFloor);
+    m_statusCase = phase.kind();
+    m_progress = m_status->findChild<QProgressBar *>(QStringLiteral("updateProgress"));
+    m_progressText =
+        m_progress ? m_status->findChild<QLabel *>(QStringLiteral("updateStatusText")) : nullptr;
+    m_progressShown.start();
+    // Below the header and the notes, above the buttons.
+    m_column->insertWidget(m_notes ? 2 : 1, m_status);
+    adjustSize();
+}
+
+void UpdateSheet::scheduleProgress()
+{
+    constexpr qint64 interval = 40; // ms: 25 times a second at most
+    if (m_progressTimer.isActive())
+        return;
+    const qint64 since = m_progressShown.elapsed();
+    if (since >= interval)
+        showProgress();
+    else
+        m_progressTimer.start(static_cast<int>(interval - since));
+}
+
+void UpdateSheet::showProgress()
+{
+    const Updater::Phase &phase = m_updater.phase();
+    if (phase.kind() != Updater::Phase::Case::downloading || !m_progress || !m_progressText)
+        return;
+    m_progress->setValue(static_cast<int>(std::clamp(phase.fraction(), 0.0, 1.0) * 1000));
+    m_progressText->setText(QStringLiteral("正在下载… ") +
+                            QString::number(percent(phase.fraction())) + QStringLiteral("%"));
+    m_progressShown.start();
+}
+
+QWidget *UpdateSheet::makeStatus(const Updater::Phase &phase)
+{
+    auto *status = new QWidget;
+    status->setObjectName(QStringLiteral("updateStatus"));
     const int textWidth = SheetHost::sheetWidth - 48;
     switch (phase.kind()) {
     case Updater::Phase::Case::idle: {
-        auto *layout = row(m_status, 0);
+        auto *layout = row(status, 0);
         layout->addWidget(new TextLabel(QStringLiteral("更新会保留你的登录状态和所有配置。"), 12,
-                                        Palette::muted(), QFont::Normal, m_status));
+                                        Palette::muted(), QFont::Normal, status));
         break;
     }
     case Updater::Phase::Case::downloading: {
-        auto *layout = new QVBoxLayout(m_status);
+        auto *layout = new QVBoxLayout(status);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
-        auto *bar = new QProgressBar(m_status);
+        auto *bar = new QProgressBar(status);
         bar->setObjectName(QStringLiteral("updateProgress"));
         bar->setRange(0, 1000);
         bar->setValue(static_cast<int>(std::clamp(phase.fraction(), 0.0, 1.0) * 1000));
@@ -195,46 +253,48 @@ void UpdateSheet::rebuildStatus()
         QLabel *text =
             new TextLabel(QStringLiteral("正在下载… ") +
                               QString::number(percent(phase.fraction())) + QStringLiteral("%"),
-                          12, Palette::muted(), QFont::Normal, m_status);
+                          12, Palette::muted(), QFont::Normal, status);
         text->setObjectName(QStringLiteral("updateStatusText"));
         layout->addWidget(text);
         break;
     }
     case Updater::Phase::Case::installing: {
-        auto *layout = row(m_status, 8);
-        layout->addWidget(new Spinner(1.0, m_status));
+        auto *layout = row(status, 8);
+        layout->addWidget(new Spinner(1.0, status));
         layout->addWidget(new TextLabel(QStringLiteral("正在安装，完成后工具箱会自动重新打开…"),
-                                        12.5, Palette::muted(), QFont::Normal, m_status),
+                                        12.5, Palette::muted(), QFont::Normal, status),
                           1);
         break;
     }
     case Updater::Phase::Case::failed:
     case Updater::Phase::Case::manual: {
-        auto *layout = row(m_status, 0);
+        auto *layout = row(status, 0);
         const bool failed = phase.kind() == Updater::Phase::Case::failed;
         QLabel *text =
             ViewText::wrapping(phase.message(), 12.5, failed ? Palette::danger() : Palette::warn(),
-                               QFont::Normal, m_status);
+                               QFont::Normal, status);
         text->setObjectName(QStringLiteral("updateStatusText"));
         text->setFixedWidth(textWidth);
         layout->addWidget(text);
         break;
     }
     }
-    // Below the header and the notes, above the buttons.
-    m_column->insertWidget(m_notes ? 2 : 1, m_status);
-    adjustSize();
+    return status;
 }
 
 void UpdateSheet::rebuildButtons()
 {
+    const bool enabled = !m_updater.phase().isBusy();
+    const QList<Control> wanted = controls(m_updater.phase());
+    if (m_buttons && wanted == m_shownControls && enabled == m_controlsEnabled)
+        return;
+    m_shownControls = wanted;
+    m_controlsEnabled = enabled;
     if (m_buttons)
         discardWidget(m_buttons);
     m_buttons = new QWidget(this);
     m_buttons->setObjectName(QStringLiteral("updateButtons"));
     QHBoxLayout *layout = row(m_buttons, 10);
-    const bool enabled = !m_updater.phase().isBusy();
-    const QList<Control> wanted = controls(m_updater.phase());
     if (wanted.first() != Control::skip)
         layout->addStretch(1);
     QWidget *mainAction = nullptr;

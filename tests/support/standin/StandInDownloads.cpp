@@ -1,5 +1,6 @@
 #include "tests/support/standin/StandInDownloads.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -14,38 +15,74 @@ namespace {
 
 struct Credentials
 {
+    QSslCertificate authority{QByteArray(), QSsl::Pem};
     QSslCertificate certificate{QByteArray(), QSsl::Pem};
     QSslKey key;
 };
 
-// A short-lived EC certificate for 127.0.0.1, made in a temporary folder.
+bool runOpenssl(const QString &folder, const QStringList &arguments)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    return openssl.waitForFinished(20000) && openssl.exitStatus() == QProcess::NormalExit &&
+           openssl.exitCode() == 0;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A short-lived EC authority for the run, and a certificate it issued for
+// 127.0.0.1, made in a temporary folder.
 Credentials makeCredentials()
 {
     QTemporaryDir dir;
     if (!dir.isValid())
         return Credentials();
-    const QString certPath = dir.filePath(QStringLiteral("cert.pem"));
-    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-                   keyPath, QStringLiteral("-out"), certPath});
-    if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+    const QString folder = dir.path();
+    const QStringList ecKey = {
+        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    QFile extensions(dir.filePath(QStringLiteral("host.ext")));
+    if (!extensions.open(QIODevice::WriteOnly) ||
+        extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                         "extendedKeyUsage=serverAuth\n") < 0)
         return Credentials();
-    QFile cert(certPath);
-    QFile key(keyPath);
-    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+    extensions.close();
+    const bool made =
+        runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
+                               QStringList{QStringLiteral("-days"), QStringLiteral("2"),
+                                           QStringLiteral("-subj"),
+                                           QStringLiteral("/CN=qorvex test authority"),
+                                           QStringLiteral("-addext"),
+                                           QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                           QStringLiteral("-addext"),
+                                           QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"),
+                                           QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+                                           QStringLiteral("-out"), QStringLiteral("ca.pem")}) &&
+        runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey +
+                               QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                           QStringLiteral("-keyout"), QStringLiteral("key.pem"),
+                                           QStringLiteral("-out"), QStringLiteral("host.csr")}) &&
+        runOpenssl(folder,
+                   {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    QStringLiteral("host.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                    QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-set_serial"),
+                    QString::number(QDateTime::currentMSecsSinceEpoch()), QStringLiteral("-days"),
+                    QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("host.ext"),
+                    QStringLiteral("-out"), QStringLiteral("cert.pem")});
+    if (!made)
         return Credentials();
-    Credentials made;
-    made.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
-    made.key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
-    return made;
+    Credentials credentials;
+    credentials.authority = QSslCertificate(readAll(dir.filePath(QStringLiteral("ca.pem"))));
+    credentials.certificate = QSslCertificate(readAll(dir.filePath(QStringLiteral("cert.pem"))));
+    credentials.key = QSslKey(readAll(dir.filePath(QStringLiteral("key.pem"))), QSsl::Ec);
+    return credentials;
 }
 
 const Credentials &credentials()
@@ -59,6 +96,8 @@ QByteArray reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     case 500:
@@ -86,11 +125,16 @@ const QSslKey &StandInDownloads::privateKey()
     return credentials().key;
 }
 
+const QSslCertificate &StandInDownloads::authority()
+{
+    return credentials().authority;
+}
+
 void StandInDownloads::trustCertificate()
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (!config.caCertificates().contains(certificate()))
-        config.addCaCertificate(certificate());
+    if (!config.caCertificates().contains(authority()))
+        config.addCaCertificate(authority());
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
@@ -147,6 +191,8 @@ void StandInDownloads::respond(QSslSocket *socket, const StandInService::Request
     const File file = m_files.value(path, File{"not found", 404});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(file.status) + ' ' + reason(file.status) +
                       "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (!file.location.isEmpty())
+        head += "Location: " + file.location + "\r\n";
     switch (file.body) {
     case Body::whole:
     case Body::cutOff:
@@ -161,8 +207,26 @@ void StandInDownloads::respond(QSslSocket *socket, const StandInService::Request
     socket->write(head + "\r\n");
 
     if (file.body == Body::whole) {
-        socket->write(file.bytes);
-        socket->disconnectFromHost();
+        // Handed to the socket a few MiB ahead of the network, so a large
+        // file is neither encrypted up front nor held twice.
+        auto offset = std::make_shared<qsizetype>(0);
+        auto ended = std::make_shared<bool>(false);
+        const auto pump = [socket, bytes = file.bytes, offset, ended] {
+            constexpr qsizetype piece = qsizetype{1} << 20;
+            if (*ended)
+                return;
+            while (*offset < bytes.size() && socket->bytesToWrite() < 4 * piece) {
+                const qsizetype size = std::min(piece, bytes.size() - *offset);
+                socket->write(bytes.constData() + *offset, size);
+                *offset += size;
+            }
+            if (*offset >= bytes.size()) {
+                *ended = true;
+                socket->disconnectFromHost();
+            }
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, pump);
+        pump();
         return;
     }
     if (file.body == Body::cutOff) {

@@ -22,7 +22,8 @@ class QSslSocket;
 // stream, or cut off in the middle. One request per connection.
 //
 // The application never turns certificate checks off; a test process that
-// talks to this host trusts the run's certificate with trustCertificate().
+// talks to this host trusts the run's authority with trustCertificate(), and
+// a test that starts the application links it into the system's folder.
 class StandInDownloads final : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
         Body body = Body::whole;
         qsizetype chunkSize = 16384;        // chunked and noLength: bytes per write
         std::chrono::milliseconds pause{0}; // chunked and noLength: wait between writes
+        QByteArray location = {};           // a redirect's target ("Location")
     };
 
     explicit StandInDownloads(QObject *parent = nullptr);
@@ -61,11 +63,13 @@ public:
     // The requests that arrived, in order (the body is always empty).
     const QList<StandInService::Request> &requests() const { return m_requests; }
 
-    // The run's self-signed certificate for 127.0.0.1 and its key, made once
-    // per process with openssl; null when openssl failed.
+    // The run's certificate for 127.0.0.1 and its key, issued by the run's
+    // own authority, made once per process with openssl; null when openssl
+    // failed.
     static const QSslCertificate &certificate();
     static const QSslKey &privateKey();
-    // Adds the run's certificate to this process's default trusted
+    static const QSslCertificate &authority();
+    // Adds the run's authority to this process's default trusted
     // authorities (tests only).
     static void trustCertificate();
 

@@ -1,6 +1,7 @@
 #include "ui/update/UpdateSheet.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -68,8 +69,10 @@ TEST_F(UpdateSheetTest, EveryPhase)
                               Download{0.999, QStringLiteral("正在下载… 99%")},
                               Download{1.0, QStringLiteral("正在下载… 100%")}}) {
         updater.setPhase(Updater::Phase::downloading(d.fraction));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(child<QLabel>(&sheet, QStringLiteral("updateStatusText"))->text(), d.text);
+        // The bar follows a few dozen times a second at most.
+        EXPECT_TRUE(waitUntil([&] {
+            return child<QLabel>(&sheet, QStringLiteral("updateStatusText"))->text() == d.text;
+        }));
         auto *bar = child<QProgressBar>(&sheet, QStringLiteral("updateProgress"));
         EXPECT_EQ(bar->value(), static_cast<int>(d.fraction * bar->maximum()));
         EXPECT_EQ(controls(sheet, true), QStringList{});
@@ -180,4 +183,49 @@ TEST_F(UpdateSheetTest, OpensOnItsMainAction)
     updater.setPhase(Updater::Phase::failed(QStringLiteral("下载失败")));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("retryButton"));
+}
+
+// A download moves only the bar and the percentage: the sheet keeps its size
+// and its rows from idle through the download to the install, and a fraction
+// that changes on every event repaints the bar 25 times a second at most.
+TEST_F(UpdateSheetTest, DownloadKeepsTheSheetStill)
+{
+    updater.setAvailable(info());
+    UpdateSheet sheet(updater);
+    settle(&sheet);
+    const QSize idleSize = sheet.size();
+
+    updater.setPhase(Updater::Phase::downloading(0));
+    settle(&sheet);
+    EXPECT_EQ(sheet.size(), idleSize);
+    auto *bar = child<QProgressBar>(&sheet, QStringLiteral("updateProgress"));
+    const QWidget *buttons = child<QWidget>(&sheet, QStringLiteral("updateButtons"));
+
+    struct PaintCounter final : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int steps = 4000;
+    for (int i = 1; i <= steps; ++i) {
+        updater.setPhase(Updater::Phase::downloading(static_cast<double>(i) / steps));
+        QCoreApplication::processEvents();
+    }
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }));
+    EXPECT_LE(counter.paints, elapsed / 40 + 3) << elapsed << " ms";
+    EXPECT_EQ(child<QProgressBar>(&sheet, QStringLiteral("updateProgress")), bar);
+    EXPECT_EQ(child<QWidget>(&sheet, QStringLiteral("updateButtons")), buttons);
+    EXPECT_EQ(sheet.size(), idleSize);
+
+    updater.setPhase(Updater::Phase::installing());
+    settle(&sheet);
+    EXPECT_EQ(sheet.size(), idleSize);
 }
