@@ -23,6 +23,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include "engine/platform/FileDescriptor.h"
 #include "engine/writer/OwnFile.h"
 #include "main/SocketFolderSweep.h"
 
@@ -59,24 +60,6 @@ QString socketBase()
         return runtime;
     return QDir::tempPath();
 }
-
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY_MOVE(Descriptor)
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // A lock file only this user can open: a regular file of this user's with
 // mode 0600, reached without a link.
@@ -320,7 +303,7 @@ SingleInstance::Answer SingleInstance::askRunningCopy(const LaunchToken &token) 
         return Answer::nobody;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0 ||
         ::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return Answer::nobody;

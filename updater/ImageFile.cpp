@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "engine/platform/FileDescriptor.h"
 #include "engine/writer/FileError.h"
 #include "updater/SystemText.h"
 
@@ -50,32 +51,6 @@ QByteArray hiddenNameBeside(const QString &folder, const QString &name)
     return QFile::encodeName(folder + QStringLiteral("/.") + name + u'.' +
                              QString::number(QRandomGenerator::global()->generate(), 36));
 }
-
-// Closes the file on every way out.
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY_MOVE(Descriptor)
-    int get() const { return m_fd; }
-    // Closes now; 0 or the error number (some file systems report a failed
-    // write only here).
-    int close()
-    {
-        const int result = ::close(std::exchange(m_fd, -1));
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 // Gives the written file a hidden name beside its final one; 0 or the error.
 int nameUnnamedFile(int fd, const QString &folder, const QString &name, QByteArray &hidden)
@@ -136,7 +111,7 @@ QString write(const QString &folder, const QString &name, const QByteArray &byte
         if (fd < 0)
             fail(EEXIST);
     }
-    Descriptor file(fd);
+    FileDescriptor file(fd);
     const auto removeHidden = [&hidden] {
         if (!hidden.isEmpty())
             ::unlink(hidden.constData());

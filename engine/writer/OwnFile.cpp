@@ -11,28 +11,11 @@
 #include <QFile>
 
 #include "engine/catalogue/Format.h"
+#include "engine/platform/FileDescriptor.h"
 #include "engine/writer/AtomicFile.h"
 #include "engine/writer/FileError.h"
 
 namespace {
-
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY_MOVE(Descriptor)
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 [[noreturn]] void fail(const QString &what, const QString &path, int error)
 {
@@ -83,8 +66,8 @@ namespace OwnFile {
 
 Contents read(const QString &path, qint64 limit, bool ownerOnly)
 {
-    const Descriptor fd(::open(QFile::encodeName(path).constData(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(::open(QFile::encodeName(path).constData(),
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return {errno == ENOENT ? Contents::Status::missing : Contents::Status::refused, {}};
     struct stat info
