@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "engine/platform/BundleInfo.h"
 
@@ -173,6 +174,28 @@ std::optional<RunningApplication> instanceOfUser(qint64 pid, uid_t user)
     return app;
 }
 
+// The parent's process id from /proc/<pid>/stat; 0 when it cannot be read.
+// The command name in brackets may hold spaces and brackets itself.
+qint64 parentOf(qint64 pid)
+{
+    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(),
+                          O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    const QByteArray stat(buffer, n);
+    const qsizetype afterName = stat.lastIndexOf(')');
+    if (afterName < 0)
+        return 0;
+    // ") <state> <ppid> ..."
+    const QByteArrayList fields = stat.mid(afterName + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
 } // namespace
 
 std::optional<RunningApplication> instance(qint64 pid)
@@ -198,6 +221,16 @@ QList<RunningApplication> scan()
             apps.append(*app);
     }
     ::closedir(proc);
+    // A child that runs the same executable as its parent (a fork on its way
+    // to run something else, an application's own helper processes) belongs
+    // to the parent's instance.
+    QHash<qint64, QString> bundleOf;
+    for (const RunningApplication &app : std::as_const(apps))
+        bundleOf.insert(app.pid, app.bundlePath);
+    apps.removeIf([&](const RunningApplication &app) {
+        const auto parent = bundleOf.constFind(parentOf(app.pid));
+        return parent != bundleOf.constEnd() && *parent == app.bundlePath;
+    });
     return apps;
 }
 

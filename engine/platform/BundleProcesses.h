@@ -13,7 +13,8 @@
 // script, the interpreter its "#!" line names with the script as its first
 // argument. A process that merely names a file inside a bundle (a `tail -f`
 // on a log beside the executable, an editor on the script) is none, nor is
-// another user's.
+// another user's. A child running the same bundle as its parent belongs to
+// the parent's instance.
 namespace BundleProcesses {
 
 QList<RunningApplication> scan();

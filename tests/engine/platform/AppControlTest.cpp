@@ -230,6 +230,20 @@ TEST_F(ApplicationControl, UnknownApplication)
     EXPECT_TRUE(AppControl::running(id).isEmpty());
 }
 
+// A copy of the application's process that it forks off itself (a shell's
+// subshell here; a fork on its way to run another program looks the same)
+// belongs to the one instance, which quit ends.
+TEST_F(ApplicationControl, ForkedCopyBelongsToItsInstance)
+{
+    const QString id = makeBundle(QStringLiteral("Forker"),
+                                  "( while kill -0 $$ 2>/dev/null; do sleep 0.1; done ) &\n");
+    ASSERT_TRUE(startsRunning(id));
+    const auto instances = AppControl::running(id);
+    ASSERT_EQ(instances.size(), 1);
+    EXPECT_TRUE(AppControl::quit(id, {20ms, 250}).result());
+    EXPECT_TRUE(waitUntil([&] { return AppControl::running(id).isEmpty(); }));
+}
+
 // A script's first line may name its interpreter with an option or through
 // env: either way the script is an instance, found and quit.
 TEST_F(ApplicationControl, ScriptsThroughTheirInterpreters)
@@ -261,6 +275,12 @@ TEST_F(ApplicationControl, OnlyTheUsersOwnExactExecutableIsAnInstance)
     const QString id = makeBundleIn(shared, QStringLiteral("Standin"));
     const QString executable = shared.file(QStringLiteral("Standin.app/Contents/MacOS/Standin"));
     const QString log = shared.write(QStringLiteral("Standin.app/Contents/MacOS/notes.log"), "n\n");
+    // The fixture's clean-up finds instances through the bundle, which goes
+    // with this folder: a failed check must not leave one running.
+    const auto endInstances = qScopeGuard([&] {
+        for (const RunningApplication &app : AppControl::running(id))
+            ::kill(static_cast<pid_t>(app.pid), SIGKILL);
+    });
 
     std::vector<std::unique_ptr<QProcess>> others;
     const auto endOthers = qScopeGuard([&] {
