@@ -1,5 +1,6 @@
 #include "engine/writer/OwnFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -78,10 +79,13 @@ Contents read(const QString &path, qint64 limit, bool ownerOnly)
         ::fchmod(fd.get(), info.st_mode & 0700); // a refusal leaves it as it was
     if (info.st_size > limit)
         return {Contents::Status::refused, {}};
-    // Bounded however the file grows meanwhile.
-    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    // Room for what the file holds now and one byte to see it grow; bounded
+    // however it grows meanwhile.
+    QByteArray bytes(info.st_size + 1, Qt::Uninitialized);
     qint64 done = 0;
-    while (done < bytes.size()) {
+    while (done <= limit) {
+        if (done == bytes.size())
+            bytes.resize(std::min<qint64>(bytes.size() * 2, limit + 1));
         const ssize_t n =
             ::read(fd.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
