@@ -3,10 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -21,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "main/LaunchRefusalWindow.h"
+#include "tests/shell/HeldFile.h"
 #include "tests/shell/Launches.h"
 #include "tests/support/TempHome.h"
 
@@ -131,27 +129,6 @@ TEST(LaunchRefusalTest, WindowShowsTheMessageAndClosesFromTheKeyboard)
         EXPECT_FALSE(window.isVisible());
     }
 }
-
-// Holds an exclusive lock on a file, as a launch stopped in a debugger or a
-// copy that hangs would.
-class HeldFile final
-{
-public:
-    explicit HeldFile(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        ::fchmod(m_fd, 0600);
-        m_held = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldFile() { ::close(m_fd); }
-    Q_DISABLE_COPY_MOVE(HeldFile)
-
-    bool held() const { return m_held; }
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-};
 
 // The application launched while another launch holds the guard of the
 // lock file's replacement, or while a copy that does not answer holds the

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "main/WindowActivation.h"
+#include "tests/shell/HeldFile.h"
 #include "tests/shell/Launches.h"
 #include "tests/support/TempHome.h"
 
@@ -482,27 +483,6 @@ TEST(SingleInstanceTest, FifoAtTheSocketRecord)
 namespace {
 
 using namespace std::chrono_literals;
-
-// Holds an exclusive lock on a file, as a launch stopped in a debugger or a
-// copy that hangs would.
-class HeldFile final
-{
-public:
-    explicit HeldFile(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        ::fchmod(m_fd, 0600);
-        m_held = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldFile() { ::close(m_fd); }
-    Q_DISABLE_COPY_MOVE(HeldFile)
-
-    bool held() const { return m_held; }
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-};
 
 // A claim that finds the guard of the lock file's replacement held (beside
 // an earlier build's readable lock file), or the lock held by a copy that
