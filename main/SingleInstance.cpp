@@ -1,5 +1,6 @@
 #include "main/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,11 +39,19 @@ constexpr qsizetype longestRequest = 8192;
 const QString socketFolderPrefix = QStringLiteral("qorvex-toolbox-");
 
 // A running copy that is quitting closes its server first and lets go of the
-// lock a moment later: a launch tries again this many times, 100 ms apart.
-constexpr int claimTries = 100;
-// The running copy answers from its event loop, which a busy start may hold
-// up for a while.
-constexpr int answerWaitMs = 30000;
+// lock a moment later: a launch tries again this often until its limit.
+constexpr qint64 claimPauseMs = 100;
+// A running copy found just as the limit runs out still gets this long to
+// answer from its event loop.
+constexpr qint64 shortestAnswerWaitMs = 500;
+
+// Sleeps for a pause, or until the deadline where that comes first.
+void pauseWithin(const QDeadlineTimer &deadline, qint64 pauseMs)
+{
+    const qint64 left = deadline.remainingTime();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(std::min(pauseMs, left)));
+}
 
 // A folder only this user can enter: nobody else can have made, replaced or
 // listened in it.
@@ -106,54 +115,78 @@ int createLockFile(const QByteArray &name)
 // once and never replaced: a launch replaces the file only when, holding
 // that lock, it still finds one to replace, so none replaces the fresh file
 // another launch has put in place and may hold. Only this user can open it,
-// so nobody else can hold it. False where there is no such file to hold.
-bool holdReplacementGuard(const FileDescriptor &guard, const QString &path)
+// so nobody else can hold it; a launch that holds it past the deadline
+// (stopped in a debugger, hung) is waited for no longer.
+enum class Guard
+{
+    held,
+    none, // no such file to hold
+    busy, // another launch holds it
+};
+
+Guard holdReplacementGuard(const FileDescriptor &guard, const QString &path,
+                           const QDeadlineTimer &deadline)
 {
     struct stat info
     {};
     if (guard.get() < 0 || ::fstat(guard.get(), &info) != 0)
-        return false;
+        return Guard::none;
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
         qWarning("%s is not this user's private file: the lock file is replaced without it",
                  qUtf8Printable(path));
-        return false;
+        return Guard::none;
     }
-    while (::flock(guard.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return false;
+    while (::flock(guard.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Guard::none;
+        if (deadline.hasExpired())
+            return Guard::busy;
+        pauseWithin(deadline, 50);
     }
-    return true;
+    return Guard::held;
 }
+
+enum class Replacement
+{
+    openAgain,  // the path holds a fresh file, a private one of another launch, or nothing
+    impossible, // the folder takes no new file
+    guardHeld,
+};
 
 // Puts a fresh, empty lock file of this user's with mode 0600 in place of one
 // that is not private (a new file, so that nobody keeps an open descriptor of
-// it). True when the path is to be opened again: it now holds the fresh file,
-// a private one another launch put there meanwhile, or nothing.
-bool replaceLockFile(const QString &path)
+// it). The guard's holder where another launch holds it past the deadline.
+Replacement replaceLockFile(const QString &path, const QDeadlineTimer &deadline,
+                            std::optional<LockHolder> &guardHolder)
 {
     const QString guardPath = path + QStringLiteral(".guard");
     const FileDescriptor guard(::open(QFile::encodeName(guardPath).constData(),
                                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                                       0600));
-    holdReplacementGuard(guard, guardPath);
+    if (holdReplacementGuard(guard, guardPath, deadline) == Guard::busy) {
+        guardHolder = LockHolder::of(guard.get());
+        return Replacement::guardHeld;
+    }
     const QByteArray name = QFile::encodeName(path);
     struct stat info
     {};
     if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT ? Replacement::openAgain : Replacement::impossible;
     if (isPrivateFile(info))
-        return true;
+        return Replacement::openAgain;
 
     QByteArray temporary = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return Replacement::impossible;
     const bool made = ::fchmod(fd, 0600) == 0;
     ::close(fd);
     if (made && ::rename(temporary.constData(), name.constData()) == 0)
-        return true;
+        return Replacement::openAgain;
     ::unlink(temporary.constData());
-    return false;
+    return Replacement::impossible;
 }
 
 // Whether another open file holds the lock; one that nobody holds is held by
@@ -165,6 +198,16 @@ bool heldElsewhere(int fd)
         result = ::flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     return result != 0 && errno == EWOULDBLOCK;
+}
+
+// " (process 4242, qorvex-toolbox)" for a message on stderr.
+QString heldBy(const std::optional<LockHolder> &holder)
+{
+    if (!holder)
+        return QStringLiteral(" (no process of this machine holds it)");
+    return QStringLiteral(" (process %1%2)")
+        .arg(holder->pid)
+        .arg(holder->name.isEmpty() ? QString() : QStringLiteral(", ") + holder->name);
 }
 
 } // namespace
@@ -190,7 +233,7 @@ SingleInstance::LockFile SingleInstance::openLockFile(const LaunchToken &token) 
             if (made < 0 && errno != EEXIST)
                 return {};
             if (made >= 0 && isPrivate(made))
-                return {made, false};
+                return {made, false, false, std::nullopt};
             if (made >= 0)
                 ::close(made);
             continue;
@@ -199,25 +242,28 @@ SingleInstance::LockFile SingleInstance::openLockFile(const LaunchToken &token) 
         {};
         const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
         if (opened && isPrivateFile(info))
-            return {fd, false};
+            return {fd, false, false, std::nullopt};
         // A copy of an earlier build runs with a lock file others may read.
         if (opened && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && heldElsewhere(fd) &&
             askRunningCopy(token) == Answer::cameForward) {
             ::close(fd);
-            return {-1, true};
+            return {-1, true, false, std::nullopt};
         }
         runBeforePuttingLockFile();
-        if (replaceLockFile(path)) {
-            if (fd >= 0)
-                ::close(fd);
+        std::optional<LockHolder> guardHolder;
+        const Replacement replaced = replaceLockFile(path, m_deadline, guardHolder);
+        if (replaced != Replacement::impossible && fd >= 0)
+            ::close(fd);
+        if (replaced == Replacement::guardHeld)
+            return {-1, false, true, guardHolder};
+        if (replaced == Replacement::openAgain)
             continue;
-        }
         // A folder that takes no new file (read-only): the user's own lock
         // file, made private, is better than no guard at all.
         if (opened && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
             ::fchmod(fd, 0600) == 0) {
             qWarning("cannot replace %s; it is used as it is", qUtf8Printable(path));
-            return {fd, false};
+            return {fd, false, false, std::nullopt};
         }
         if (fd >= 0)
             ::close(fd);
@@ -282,18 +328,30 @@ QString SingleInstance::runningCopyAddress(const QString &folder)
 SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
 {
     QDir().mkpath(m_folder);
+    m_deadline = QDeadlineTimer(m_waitLimit);
+    m_blocker.reset();
+    m_blockedFile.clear();
+    const auto guardHeld = [this](const LockFile &opened) {
+        m_blocker = opened.holder;
+        m_blockedFile = lockFile(m_folder) + QStringLiteral(".guard");
+        qWarning("another launch holds %s and does not let go%s", qUtf8Printable(m_blockedFile),
+                 qUtf8Printable(heldBy(m_blocker)));
+        return Claim::guardHeld;
+    };
     // A lock of the system's, not a file's contents: nothing to write or
     // sync before the window opens, and nothing stale after a crash.
     LockFile opened = openLockFile(token);
     if (opened.handedOver)
         return Claim::handedOver;
+    if (opened.guardHeld)
+        return guardHeld(opened);
     m_lock = opened.fd;
     if (m_lock < 0) {
         qWarning("cannot open %s: running without a guard against a second copy",
                  qUtf8Printable(lockFile(m_folder)));
         return Claim::running;
     }
-    for (int tries = 0; tries < claimTries; ++tries) {
+    for (bool first = true; first || !m_deadline.hasExpired(); first = false) {
         if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
             if (!stillInPlace(m_lock, lockFile(m_folder))) {
                 // Another launch put a fresh file in place meanwhile: that
@@ -302,6 +360,8 @@ SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
                 opened = openLockFile(token);
                 if (opened.handedOver)
                     return Claim::handedOver;
+                if (opened.guardHeld)
+                    return guardHeld(opened);
                 m_lock = opened.fd;
                 if (m_lock < 0)
                     return Claim::running;
@@ -329,9 +389,12 @@ SingleInstance::Claim SingleInstance::claim(const LaunchToken &token)
             return Claim::handedOver;
         if (answer == Answer::silent)
             break;
-        QThread::msleep(100);
+        pauseWithin(m_deadline, claimPauseMs);
     }
-    qWarning("another copy holds %s but does not answer", qUtf8Printable(lockFile(m_folder)));
+    m_blocker = LockHolder::of(m_lock);
+    m_blockedFile = lockFile(m_folder);
+    qWarning("another copy holds %s but does not answer%s", qUtf8Printable(m_blockedFile),
+             qUtf8Printable(heldBy(m_blocker)));
     return Claim::unanswered;
 }
 
@@ -434,7 +497,7 @@ SingleInstance::Answer SingleInstance::askRunningCopy(const LaunchToken &token) 
     }
 
     QByteArray answer;
-    const QDeadlineTimer deadline(answerWaitMs);
+    const QDeadlineTimer deadline(std::max(m_deadline.remainingTime(), shortestAnswerWaitMs));
     while (!answer.contains('\n') && answer.size() <= reply.size()) {
         pollfd readable{socket.get(), POLLIN, 0};
         const int ready = ::poll(&readable, 1, static_cast<int>(deadline.remainingTime()));

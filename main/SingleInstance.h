@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
 #include "main/LaunchToken.h"
+#include "main/LockHolder.h"
 
 class QLocalServer;
 
@@ -29,7 +33,12 @@ public:
         running,    // this process is the running copy
         handedOver, // the running copy brings its window forward: end with 0
         unanswered, // another copy holds the lock but does not answer
+        guardHeld,  // another launch holds the guard of the lock file's replacement
     };
+
+    // How long a claim waits in all, for the lock, for the guard of a lock
+    // file's replacement and for the running copy's answer, before it gives up.
+    static constexpr std::chrono::milliseconds defaultWaitLimit{10000};
 
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -40,6 +49,11 @@ public:
     // reaching the window system. Where the folder can hold no lock at all,
     // this process runs unguarded.
     Claim claim(const LaunchToken &token = {});
+    void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
+    // What held the lock, or its guard, that the last claim gave up on.
+    const std::optional<LockHolder> &blocker() const { return m_blocker; }
+    // The file whose lock the last claim gave up on.
+    const QString &blockedFile() const { return m_blockedFile; }
 
     // Once the lock is taken and the application object exists: listens for
     // later launches until the application quits.
@@ -74,7 +88,9 @@ private:
     struct LockFile
     {
         int fd = -1;
-        bool handedOver = false; // a copy that held an earlier lock file came forward
+        bool handedOver = false;          // a copy that held an earlier lock file came forward
+        bool guardHeld = false;           // another launch holds the guard past the wait limit
+        std::optional<LockHolder> holder; // of the guard
     };
 
     LockFile openLockFile(const LaunchToken &token) const;
@@ -85,6 +101,10 @@ private:
     Answer askRunningCopy(const LaunchToken &token) const;
 
     QString m_folder;
+    std::chrono::milliseconds m_waitLimit = defaultWaitLimit;
+    QDeadlineTimer m_deadline;
+    std::optional<LockHolder> m_blocker;
+    QString m_blockedFile;
     int m_lock = -1; // the lock file, open while this object lives
     bool m_locked = false;
     std::unique_ptr<QLocalServer> m_server;

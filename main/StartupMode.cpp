@@ -1,5 +1,9 @@
 #include "main/StartupMode.h"
 
+#include <algorithm>
+
+#include "main/SingleInstance.h"
+
 namespace StartupMode {
 
 std::optional<QString> snapshotFolder(const QProcessEnvironment &environment)
@@ -13,6 +17,17 @@ std::optional<QString> snapshotFolder(const QProcessEnvironment &environment)
 bool frameReportRequested(const QProcessEnvironment &environment)
 {
     return environment.contains(QStringLiteral("QORVEX_FRAME_REPORT"));
+}
+
+std::chrono::milliseconds launchWaitLimit(const QProcessEnvironment &environment)
+{
+    bool number = false;
+    const qint64 asked =
+        environment.value(QStringLiteral("QORVEX_LAUNCH_WAIT_MS")).toLongLong(&number);
+    const std::chrono::milliseconds longest = SingleInstance::defaultWaitLimit;
+    if (!number || asked < 0)
+        return longest;
+    return std::min(std::chrono::milliseconds(asked), longest);
 }
 
 void renderOffscreenWithoutDisplay(const QProcessEnvironment &environment)

@@ -8,6 +8,7 @@
 #include "devmodes/Snapshot.h"
 #include "main/AppHooks.h"
 #include "main/ApplicationIdentity.h"
+#include "main/LaunchRefusal.h"
 #include "main/MainWindow.h"
 #include "main/QtTranslations.h"
 #include "main/SettingsFile.h"
@@ -42,12 +43,20 @@ int main(int argc, char *argv[])
     // One window per user: a later launch hands its launcher's token to the
     // running copy and ends before it reaches the window system, so it ends
     // at once, from a terminal without a display too.
+    // A launch that gives up on a copy that holds the lock says why, in a
+    // window where there is a display: from the desktop's menu, stderr is
+    // never seen.
     SingleInstance instance(appFolder());
+    instance.setWaitLimit(StartupMode::launchWaitLimit(environment));
     if (!snapshot) {
-        if (const SingleInstance::Claim claim =
-                instance.claim(LaunchToken::fromEnvironment(environment));
-            claim != SingleInstance::Claim::running)
-            return claim == SingleInstance::Claim::handedOver ? 0 : 1;
+        const SingleInstance::Claim claim =
+            instance.claim(LaunchToken::fromEnvironment(environment));
+        if (claim == SingleInstance::Claim::handedOver)
+            return 0;
+        if (claim != SingleInstance::Claim::running)
+            return LaunchRefusal::tell(
+                argc, argv, environment,
+                LaunchRefusal::message(claim, instance.blocker(), instance.blockedFile()));
     }
 
     // Simplified Chinese glyph forms whatever the locale says.

@@ -25,19 +25,40 @@ const QRegularExpression &longToken()
     return pattern;
 }
 
-// Replaces every match with its first captured group followed by "…".
-QString shortenMatches(const QString &text, const QRegularExpression &pattern)
+// A key of another provider's form ("sk-ant-api03-…", "sk-proj-…"), not the
+// tail of a longer word.
+const QRegularExpression &otherKey()
 {
-    QString shortened;
+    static const QRegularExpression pattern(
+        QStringLiteral("(?<![A-Za-z0-9_-])sk-[A-Za-z0-9_-]{8,}"));
+    return pattern;
+}
+
+// Every match replaced by what `shownMatch` makes of it, every stretch
+// between matches by what `shownBetween` makes of it.
+template <typename Match, typename Between>
+QString replaceMatches(const QString &text, const QRegularExpression &pattern, Match shownMatch,
+                       Between shownBetween)
+{
+    QString shown;
     qsizetype from = 0;
     auto it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const auto match = it.next();
-        shortened +=
-            QStringView(text).mid(from, match.capturedStart() - from) + match.captured(1) + u'…';
+        shown += shownBetween(text.mid(from, match.capturedStart() - from));
+        shown += shownMatch(match);
         from = match.capturedEnd();
     }
-    return shortened + QStringView(text).mid(from);
+    return shown + shownBetween(text.mid(from));
+}
+
+// Replaces every match with its first captured group followed by "…".
+QString shortenMatches(const QString &text, const QRegularExpression &pattern)
+{
+    return replaceMatches(
+        text, pattern,
+        [](const QRegularExpressionMatch &match) -> QString { return match.captured(1) + u'…'; },
+        [](const QString &between) -> QString { return between; });
 }
 
 // The first four characters as the eye counts them, and "…"; a text of
@@ -52,6 +73,106 @@ QString firstCharacters(const QString &text)
     if (finder.position() >= text.size())
         return text;
     return text.left(finder.position()) + u'…';
+}
+
+// A value that is a key as a whole: a service key cut after its prefix and
+// four characters, anything else after four characters.
+QString shortenedKey(const QString &value)
+{
+    const auto key = serviceKey().match(value, 0, QRegularExpression::NormalMatch,
+                                        QRegularExpression::AnchorAtOffsetMatchOption);
+    return key.hasMatch() ? key.captured(1) + u'…' : firstCharacters(value);
+}
+
+// A secret part of an address (user name, password, a query value),
+// shortened as a key is; of one too short to cut, nothing is shown.
+QString hiddenPart(QStringView part)
+{
+    if (part.isEmpty())
+        return {};
+    const QString whole = part.toString();
+    const QString shown = shortenedKey(whole);
+    return shown == whole ? QStringLiteral("…") : shown;
+}
+
+// Service keys and other providers' keys cut short; the rest as it is.
+QString keysShortened(const QString &text)
+{
+    return replaceMatches(
+        shortenMatches(text, serviceKey()), otherKey(),
+        [](const QRegularExpressionMatch &match) -> QString {
+            return firstCharacters(match.captured());
+        },
+        [](const QString &between) -> QString { return between; });
+}
+
+// An address with its scheme, host, port and path as written; its user
+// name, password and query values hidden, keys in its path and fragment cut.
+QString maskedAddress(const QString &address)
+{
+    const qsizetype authorityStart = address.indexOf(QStringLiteral("://")) + 3;
+    qsizetype authorityEnd = authorityStart;
+    while (authorityEnd < address.size() && !QStringView(u"/?#").contains(address[authorityEnd]))
+        ++authorityEnd;
+    QString shown = address.left(authorityStart);
+    const QStringView authority =
+        QStringView(address).mid(authorityStart, authorityEnd - authorityStart);
+    // The host follows the last "@": a password may hold one unencoded.
+    const qsizetype at = authority.lastIndexOf(u'@');
+    if (at >= 0) {
+        const QStringView userInfo = authority.left(at);
+        const qsizetype colon = userInfo.indexOf(u':');
+        shown += colon < 0 ? hiddenPart(userInfo)
+                           : hiddenPart(userInfo.left(colon)) + u':' +
+                                 hiddenPart(userInfo.mid(colon + 1));
+    }
+    shown += at >= 0 ? authority.mid(at) : authority;
+
+    const qsizetype fragment = address.indexOf(u'#', authorityEnd);
+    const qsizetype pathEnd = fragment < 0 ? address.size() : fragment;
+    const qsizetype query = address.indexOf(u'?', authorityEnd);
+    const bool hasQuery = query >= 0 && query < pathEnd;
+    shown += keysShortened(address.mid(authorityEnd, (hasQuery ? query : pathEnd) - authorityEnd));
+    if (hasQuery) {
+        QStringList items = address.mid(query + 1, pathEnd - query - 1).split(u'&');
+        for (QString &item : items) {
+            const qsizetype equals = item.indexOf(u'=');
+            item = equals < 0 ? keysShortened(item)
+                              : keysShortened(item.left(equals)) + u'=' +
+                                    hiddenPart(QStringView(item).mid(equals + 1));
+        }
+        shown += u'?' + items.join(u'&');
+    }
+    if (fragment >= 0)
+        shown += keysShortened(address.mid(fragment));
+    return shown;
+}
+
+// How far an address runs: to the next blank, or in a shell line also to
+// a quote or a redirection, which end the word.
+enum class Words
+{
+    literal,
+    shell,
+};
+
+// A text with every address masked and every key cut short; with
+// `longTokens`, any long run of key characters outside addresses too.
+QString withoutSecrets(const QString &text, Words words, bool longTokens = false)
+{
+    static const QRegularExpression literalAddress(
+        QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]*://\S*)"));
+    static const QRegularExpression shellAddress(
+        QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]*://[^\s'"`<>]*)"));
+    return replaceMatches(
+        text, words == Words::shell ? shellAddress : literalAddress,
+        [](const QRegularExpressionMatch &match) -> QString {
+            return maskedAddress(match.captured());
+        },
+        [longTokens](const QString &between) -> QString {
+            const QString shown = keysShortened(between);
+            return longTokens ? shortenMatches(shown, longToken()) : shown;
+        });
 }
 
 // One value as written, quotes included.
@@ -77,16 +198,11 @@ QString shortenedValue(const QString &value)
         if (const auto match = fallback.match(content); match.hasMatch())
             return open + QStringLiteral("${") + match.captured(1) +
                    shortenedValue(match.captured(2)) + u'}' +
-                   shortenMatches(shortenMatches(match.captured(3), serviceKey()), longToken()) +
-                   close;
+                   withoutSecrets(match.captured(3), Words::shell, true) + close;
     }
     if (content.startsWith(u'$') && open != u"$'" && open != u"'")
-        return open + shortenMatches(shortenMatches(content, serviceKey()), longToken()) + close;
-    const auto key = serviceKey().match(content, 0, QRegularExpression::NormalMatch,
-                                        QRegularExpression::AnchorAtOffsetMatchOption);
-    if (key.hasMatch())
-        return open + key.captured(1) + u'…' + close;
-    return open + firstCharacters(content) + close;
+        return open + withoutSecrets(content, Words::shell, true) + close;
+    return open + shortenedKey(content) + close;
 }
 
 } // namespace
@@ -101,8 +217,7 @@ QString ShellHitText::shown(const QString &line)
     qsizetype from = 0;
     bool afterKey = false;
     const auto outside = [&](qsizetype to) {
-        const QString part = shortenMatches(line.mid(from, to - from), serviceKey());
-        shown += afterKey ? shortenMatches(part, longToken()) : part;
+        shown += withoutSecrets(line.mid(from, to - from), Words::shell, afterKey);
     };
     auto it = assignment.globalMatch(line);
     while (it.hasNext()) {
@@ -132,13 +247,6 @@ QString ShellHitText::assignment(const QString &name, const QString &value)
             c == QChar::ParagraphSeparator)
             c = u' ';
     }
-    QString shownValue;
-    if (name == u"ANTHROPIC_AUTH_TOKEN" || name == u"ANTHROPIC_API_KEY") {
-        const auto key = serviceKey().match(oneLine, 0, QRegularExpression::NormalMatch,
-                                            QRegularExpression::AnchorAtOffsetMatchOption);
-        shownValue = key.hasMatch() ? key.captured(1) + u'…' : firstCharacters(oneLine);
-    } else {
-        shownValue = shortenMatches(oneLine, serviceKey());
-    }
-    return name + u'=' + shownValue;
+    const bool key = name == u"ANTHROPIC_AUTH_TOKEN" || name == u"ANTHROPIC_API_KEY";
+    return name + u'=' + (key ? shortenedKey(oneLine) : withoutSecrets(oneLine, Words::literal));
 }

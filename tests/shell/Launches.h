@@ -40,6 +40,9 @@ public:
         m_environment.insert(QStringLiteral("QORVEX_SITE"), QStringLiteral("http://127.0.0.1:9"));
     }
 
+    // As from the desktop: the session's display (off screen here).
+    const QProcessEnvironment &environment() const { return m_environment; }
+
     // As from a terminal without a session: no runtime folder, no display.
     QProcessEnvironment withoutSession() const
     {

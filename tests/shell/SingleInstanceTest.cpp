@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -14,8 +15,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "main/WindowActivation.h"
+#include "tests/shell/HeldFile.h"
 #include "tests/shell/Launches.h"
 #include "tests/support/TempHome.h"
 
@@ -472,6 +476,79 @@ TEST(SingleInstanceTest, FifoAtTheSocketRecord)
     EXPECT_EQ(SingleInstance::runningCopyAddress(folder), QString());
     SingleInstance instance(folder);
     EXPECT_EQ(instance.claim(), Claim::running);
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A claim that finds the guard of the lock file's replacement held (beside
+// an earlier build's readable lock file), or the lock held by a copy that
+// does not answer (nobody listens, or a server that never answers), waits
+// no longer than its limit, then gives up and names the process holding
+// the lock. Once the guard is let go, the next claim runs.
+TEST(SingleInstanceTest, ClaimGivesUpWithinItsLimitAndNamesTheHolder)
+{
+    const RuntimeFolder restore;
+    struct Case
+    {
+        const char *name;
+        Claim expected;
+        const char *heldFile;
+        bool silentServer;
+    };
+    const Case cases[] = {
+        {"the guard held", Claim::guardHeld, "instance.lock.guard", false},
+        {"the lock held, nobody listening", Claim::unanswered, "instance.lock", false},
+        {"the lock held, a server that never answers", Claim::unanswered, "instance.lock", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome temp;
+        RuntimeFolder::use(temp, "run");
+        const QString folder = temp.file(QStringLiteral("app"));
+        QDir().mkpath(folder);
+        const QString lock = SingleInstance::lockFile(folder);
+        if (c.expected == Claim::guardHeld) {
+            temp.write(QStringLiteral("app/instance.lock"), {});
+            ::chmod(QFile::encodeName(lock).constData(), 0644);
+        }
+        std::optional<HeldFile> held(std::in_place, folder + u'/' + QString::fromUtf8(c.heldFile));
+        ASSERT_TRUE(held->held());
+        // Accepts into its backlog and never reads or answers.
+        QLocalServer silent;
+        if (c.silentServer) {
+            const QString socketFolder = temp.file(QStringLiteral("run/qorvex-toolbox-s1Lent"));
+            QDir().mkpath(socketFolder);
+            ::chmod(QFile::encodeName(socketFolder).constData(), 0700);
+            ASSERT_TRUE(silent.listen(socketFolder + QStringLiteral("/socket")));
+            temp.write(QStringLiteral("app/instance.socket"),
+                       QFile::encodeName(silent.fullServerName()) + '\n');
+        }
+
+        SingleInstance launch(folder);
+        launch.setWaitLimit(1500ms);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(launch.claim(), c.expected);
+        EXPECT_GE(elapsed.elapsed(), 1400);
+        // Generous for a loaded machine; the unbounded waits took 10 s,
+        // 30 s or for ever.
+        EXPECT_LT(elapsed.elapsed(), 8000);
+        ASSERT_TRUE(launch.blocker().has_value());
+        EXPECT_EQ(launch.blocker()->pid, QCoreApplication::applicationPid());
+        EXPECT_FALSE(launch.blocker()->name.isEmpty());
+        EXPECT_EQ(launch.blockedFile(), folder + u'/' + QString::fromUtf8(c.heldFile));
+
+        held.reset();
+        SingleInstance next(folder);
+        next.setWaitLimit(1500ms);
+        EXPECT_EQ(next.claim(), Claim::running);
+        EXPECT_FALSE(next.blocker().has_value());
+        EXPECT_EQ(TempHome::mode(lock), 0600);
+    }
 }
 
 } // namespace
