@@ -19,6 +19,7 @@
 
 #include "engine/platform/BundleInfo.h"
 #include "engine/platform/BundleProcesses.h"
+#include "engine/platform/DetachedStart.h"
 #include "engine/platform/TerminalLaunch.h"
 #include "engine/platform/TerminalScript.h"
 #include "engine/platform/TerminalShell.h"
@@ -37,12 +38,7 @@ bool isExecutableFile(const QString &path)
 bool startDetached(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(QDir::homePath());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    DetachedStart::prepare(process, program, arguments);
     return process.startDetached();
 }
 

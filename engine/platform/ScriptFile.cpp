@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include "engine/platform/FileDescriptor.h"
+#include "engine/platform/PrivateFolder.h"
 
 namespace ScriptFile {
 
@@ -25,21 +26,11 @@ bool isPlain(const QString &path)
     return pattern.match(path).hasMatch();
 }
 
-// A folder of this user's that nobody else can enter, reached without a link.
-bool isPrivateFolder(const QString &path)
-{
-    struct stat info
-    {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
 QStringList bases()
 {
     QStringList found;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
-        found.append(QDir::cleanPath(runtime));
+    if (const auto runtime = PrivateFolder::runtime())
+        found.append(QDir::cleanPath(*runtime));
     for (const QString &temporary : {QDir::tempPath(), QStringLiteral("/tmp")}) {
         const QString clean = QDir::cleanPath(temporary);
         if (!found.contains(clean))

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <QDir>
+#include "engine/platform/DetachedStart.h"
 
 QFuture<bool> TerminalLaunch::start(const QString &program, const QStringList &arguments,
                                     const QProcessEnvironment &environment,
@@ -13,13 +13,8 @@ QFuture<bool> TerminalLaunch::start(const QString &program, const QStringList &a
     QFuture<bool> opened = launch->m_opened.future();
 
     QProcess &process = launch->m_process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    DetachedStart::prepare(process, program, arguments);
     process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QDir::homePath());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     // Signals meant for this application (Ctrl+C in the terminal it was
     // started from) are not the new terminal's.
     process.setChildProcessModifier([] { ::setsid(); });
