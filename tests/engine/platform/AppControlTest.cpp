@@ -618,11 +618,12 @@ TEST_F(TerminalScripts, StartupFilesThatHandTheTerminalOver)
         EXPECT_FALSE(TempHome::exists(home.file(QStringLiteral("handed-over"))));
 
         newWindow();
-        pressEnter();
         ASSERT_EQ(run(QStringLiteral("cd ~ && claude"), true, environment), true);
+        EXPECT_TRUE(waitUntil(
+            [&] { return TempHome::exists(home.file(QStringLiteral("handed-over"))); }, 30s));
+        pressEnter();
         EXPECT_TRUE(waitUntil([&] { return windowClosed(); }, 30s));
-        // Enter, typed before the script began, shows first.
-        EXPECT_TRUE(screen().contains(QStringLiteral("== qorvex 工具箱：启动 Claude Code ==\n")))
+        EXPECT_TRUE(screen().startsWith(QStringLiteral("== qorvex 工具箱：启动 Claude Code ==\n")))
             << screen().toStdString();
         EXPECT_EQ(TempHome::read(home.file(QStringLiteral("claude-ran"))),
                   "claude in " + home.path().toUtf8() + '\n');
