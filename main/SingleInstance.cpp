@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include "engine/platform/FileDescriptor.h"
+#include "engine/platform/PrivateFolder.h"
 #include "engine/writer/OwnFile.h"
 #include "main/SocketFolderSweep.h"
 
@@ -53,23 +54,10 @@ void pauseWithin(const QDeadlineTimer &deadline, qint64 pauseMs)
         QThread::msleep(static_cast<unsigned long>(std::min(pauseMs, left)));
 }
 
-// A folder only this user can enter: nobody else can have made, replaced or
-// listened in it.
-bool isPrivateFolder(const QString &path)
-{
-    struct stat info
-    {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
 // The user's runtime folder where there is one, else the temporary folder.
 QString socketBase()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
-        return runtime;
-    return QDir::tempPath();
+    return PrivateFolder::runtime().value_or(QDir::tempPath());
 }
 
 // A lock file only this user can open: a regular file of this user's with
@@ -320,7 +308,7 @@ QString SingleInstance::runningCopyAddress(const QString &folder)
     const QString path = QFile::decodeName(file.bytes).trimmed();
     const QFileInfo socket(path);
     if (!socket.isAbsolute() || !socket.dir().dirName().startsWith(socketFolderPrefix) ||
-        !isPrivateFolder(socket.absolutePath()))
+        !PrivateFolder::is(socket.absolutePath()))
         return {};
     return path;
 }

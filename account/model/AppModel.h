@@ -269,6 +269,7 @@ private:
     QCoro::Task<> deliverCliProbe(QFuture<QHash<Tool, bool>> probe);
     void removeBusy(const QString &marker);
     QCoro::Task<> startInTerminal(Tool tool, QString name);
+    QCoro::Task<> installInTerminal(Tool tool, QString command);
     // An authenticated request: refreshes the login once on a 401 and repeats.
     QCoro::Task<QJsonValue> authed(QString path, QString method = QStringLiteral("GET"),
                                    std::optional<QJsonObject> body = std::nullopt);

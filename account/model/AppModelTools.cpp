@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,7 +17,9 @@
 #include "account/service/API.h"
 #include "engine/catalogue/Settings.h"
 #include "engine/platform/Desktop.h"
+#include "engine/platform/TerminalScript.h"
 #include "engine/writer/FileError.h"
+#include "engine/writer/SessionEnv.h"
 
 namespace {
 
@@ -63,13 +66,17 @@ bool isDesktopTool(Tool tool)
     return false;
 }
 
-// A path as one shell word: single quotes, each quote inside closed,
-// escaped and reopened.
-QString shellQuoted(const QString &path)
+// The environment terminal scripts run with: this process's, without the
+// variables that override Claude Code's settings, so that the user's
+// start-up files as they are now decide them in the shell a start leaves
+// open. A desktop session that read them at login keeps them after the
+// files stopped setting them.
+QProcessEnvironment terminalEnvironment()
 {
-    QString quoted = path;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : SessionEnv::names())
+        environment.remove(name);
+    return environment;
 }
 
 } // namespace
@@ -269,8 +276,13 @@ QCoro::Task<> AppModel::startInTerminal(Tool tool, QString name)
     if (!self)
         co_return;
     const QString title = Tools::title(tool);
-    const QString command = QStringLiteral("cd ~ && ") + (path ? shellQuoted(*path) : name);
-    if (AppControl::runInTerminal(command, title, true))
+    const QString command =
+        QStringLiteral("cd ~ && ") + (path ? TerminalScript::quoted(*path) : name);
+    QFuture<bool> opened = AppControl::runInTerminal(command, title, true, terminalEnvironment());
+    const bool handedOver = co_await opened;
+    if (!self)
+        co_return;
+    if (handedOver)
         show(Banner::Kind::ok, QStringLiteral("已在「终端」里启动 ") + title + u'。');
     else
         show(Banner::Kind::error,
@@ -279,16 +291,26 @@ QCoro::Task<> AppModel::startInTerminal(Tool tool, QString name)
 
 void AppModel::install(Tool tool)
 {
+    if (const auto command = Tools::installCommand(tool))
+        installInTerminal(tool, *command);
+    else
+        openURL(Tools::downloadURL(tool));
+}
+
+QCoro::Task<> AppModel::installInTerminal(Tool tool, QString command)
+{
+    QPointer<AppModel> self(this);
     const QString title = Tools::title(tool);
-    if (const auto command = Tools::installCommand(tool)) {
-        if (AppControl::runInTerminal(*command, title, false)) {
-            show(Banner::Kind::info, QStringLiteral("已在「终端」里开始安装 ") + title +
-                                         QStringLiteral("，装好后回来点「应用」。"));
-            return;
-        }
-        show(Banner::Kind::error,
-             QStringLiteral("打不开「终端」，请到接入文档复制安装命令手动运行。"));
+    QFuture<bool> opened = AppControl::runInTerminal(command, title, false, terminalEnvironment());
+    const bool handedOver = co_await opened;
+    if (!self)
+        co_return;
+    if (handedOver) {
+        show(Banner::Kind::info, QStringLiteral("已在「终端」里开始安装 ") + title +
+                                     QStringLiteral("，装好后回来点「应用」。"));
+        co_return;
     }
+    show(Banner::Kind::error, QStringLiteral("打不开「终端」，请到接入文档复制安装命令手动运行。"));
     openURL(Tools::downloadURL(tool));
 }
 

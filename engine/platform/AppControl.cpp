@@ -5,15 +5,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "engine/platform/BundleInfo.h"
+#include "engine/platform/ScriptFile.h"
+#include "engine/platform/TerminalScript.h"
 #include "engine/platform/UserShell.h"
 
 namespace AppControl {
@@ -117,42 +119,6 @@ QHash<QString, std::optional<QString>> fromLoginShell(const QStringList &names,
     return found;
 }
 
-QString installScript(const QString &command, const QString &title)
-{
-    QString shown = command;
-    shown.replace(u'"', QStringLiteral("\\\""));
-    // "status" is a read-only parameter of zsh; assigning it would end the
-    // script before it reports and removes itself.
-    return QStringList{
-        QStringLiteral("#!/bin/zsh -l"),
-        QStringLiteral("echo \"== qorvex 工具箱：安装 ") + title + QStringLiteral(" ==\""),
-        QStringLiteral("echo \"") + shown + u'"',
-        QStringLiteral("echo"),
-        command,
-        QStringLiteral("code=$?"),
-        QStringLiteral("echo"),
-        QStringLiteral(
-            "if [ $code -eq 0 ]; then echo \"✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\"; "
-            "else echo \"❌ 安装没有成功（错误码 $code），请把上面的信息截图发给客服。\"; fi"),
-        QStringLiteral("rm -f \"$0\""),
-    }
-        .join(u'\n');
-}
-
-QString startScript(const QString &command, const QString &title)
-{
-    return QStringLiteral("#!/bin/zsh -l\n") + QStringLiteral("rm -f \"$0\"\n") +
-           QStringLiteral("echo \"== qorvex 工具箱：启动 ") + title + QStringLiteral(" ==\"\n") +
-           command + u'\n' + UserShell::reopenLine(Platform::current().loginShell()) + u'\n';
-}
-
-QString newScriptPath()
-{
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8);
-    return QDir::temp().filePath(QStringLiteral("qorvex-install-") + id +
-                                 QStringLiteral(".command"));
-}
-
 std::optional<QString> inFolders(const QString &name)
 {
     for (const QString &folder : cliFolders()) {
@@ -234,26 +200,21 @@ bool cliInstalled(const QString &name)
     return cliPath(name).has_value();
 }
 
-bool runInTerminal(const QString &command, const QString &title, bool launching)
+QFuture<bool> runInTerminal(const QString &command, const QString &title, bool launching,
+                            const QProcessEnvironment &environment)
 {
-    const QString path = newScriptPath();
-    const QByteArray script =
-        (launching ? startScript(command, title) : installScript(command, title)).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit())
-        return false;
-    constexpr auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                QFileDevice::ExeOther;
-    if (!QFile::setPermissions(path, executable))
-        return false;
-    if (!Platform::current().openInTerminal(path)) {
+    const Platform &platform = Platform::current();
+    const QString text = launching ? TerminalScript::start(command, title, platform.terminalShell())
+                                   : TerminalScript::install(command, title);
+    const std::optional<QString> path = ScriptFile::create(text.toUtf8());
+    if (!path)
+        return QtFuture::makeReadyFuture(false);
+    return platform.openInTerminal(*path, environment).then([script = *path](bool opened) {
         // No terminal will ever run it.
-        QFile::remove(path);
-        return false;
-    }
-    return true;
+        if (!opened)
+            QFile::remove(script);
+        return opened;
+    });
 }
 
 QFuture<bool> quit(const QString &bundleID, QuitPolling polling)

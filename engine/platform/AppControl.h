@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +38,11 @@ QHash<QString, std::optional<QString>> cliPaths(const QStringList &names,
                                                 std::chrono::milliseconds limit = shellLookupLimit);
 
 // Writes an install script (or, launching, a start script) for the command
-// to the temporary folder and opens it in the terminal; whether it was
-// handed over.
-bool runInTerminal(const QString &command, const QString &title, bool launching);
+// (TerminalScript, ScriptFile) and runs it in a terminal window with the
+// environment; the answer is whether a window opened, and a script no
+// terminal runs is removed. Main thread only.
+QFuture<bool> runInTerminal(const QString &command, const QString &title, bool launching,
+                            const QProcessEnvironment &environment);
 
 // How quit waits for the instances to end.
 struct QuitPolling

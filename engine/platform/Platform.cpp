@@ -14,14 +14,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include "engine/platform/BundleInfo.h"
 #include "engine/platform/BundleProcesses.h"
+#include "engine/platform/DetachedStart.h"
+#include "engine/platform/TerminalLaunch.h"
+#include "engine/platform/TerminalScript.h"
+#include "engine/platform/TerminalShell.h"
 #include "engine/platform/UserShell.h"
-#include "engine/writer/SessionEnv.h"
 
 namespace {
 std::atomic<Platform *> installed = nullptr;
@@ -33,19 +35,24 @@ bool isExecutableFile(const QString &path)
 }
 
 // Starts a program on its own, detached from this process and its output.
-bool startDetached(
-    const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+bool startDetached(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(QDir::homePath());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    DetachedStart::prepare(process, program, arguments);
     return process.startDetached();
+}
+
+// The shell the user's account names.
+std::optional<QString> accountShell()
+{
+    // The reentrant form: command probes ask from worker threads.
+    passwd entry{};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_shell)
+        return QString::fromLocal8Bit(found->pw_shell);
+    return std::nullopt;
 }
 } // namespace
 
@@ -98,37 +105,27 @@ bool Platform::openApplication(const QString &bundlePath) const
     return isExecutableFile(executable) && startDetached(executable, {});
 }
 
-bool Platform::openInTerminal(const QString &scriptPath) const
+QFuture<bool> Platform::openInTerminal(const QString &scriptPath,
+                                       const QProcessEnvironment &environment) const
 {
     const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
     if (terminal.isEmpty())
-        return false;
-    // The user's own shell runs the script as the shell of a new terminal
-    // window would start, so the script sees what the user's start-up files
-    // set now, not what this process inherited when the session began: a
-    // desktop session that read the overriding variables at login keeps them
-    // after the files stopped setting them.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : SessionEnv::names())
-        environment.remove(name);
-    const QString shell = loginShell();
-    return startDetached(terminal,
-                         QStringList{QStringLiteral("-e"), shell} +
-                             UserShell::scriptArguments(shell, scriptPath),
-                         environment);
+        return QtFuture::makeReadyFuture(false);
+    return TerminalLaunch::start(
+        terminal,
+        {QStringLiteral("-e"), QString::fromLatin1(TerminalScript::interpreter), scriptPath},
+        environment);
 }
 
 QString Platform::loginShell() const
 {
-    // The reentrant form: command probes call this from worker threads.
-    passwd entry{};
-    passwd *found = nullptr;
-    char buffer[4096];
-    std::optional<QString> account;
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_shell)
-        account = QString::fromLocal8Bit(found->pw_shell);
-    return UserShell::choose(account, qEnvironmentVariable("SHELL"));
+    return UserShell::choose(accountShell(), qEnvironmentVariable("SHELL"));
+}
+
+QString Platform::terminalShell() const
+{
+    return TerminalShell::choose(accountShell(), qEnvironmentVariable("SHELL"),
+                                 TerminalShell::listed());
 }
 
 bool Platform::openAddress(const QUrl &url) const

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include <QFuture>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -38,12 +40,18 @@ public:
     virtual bool terminate(const RunningApplication &app) const;
     // Starts the bundle's executable; a running instance is left as it is.
     virtual bool openApplication(const QString &bundlePath) const;
-    // Runs a script in the desktop's terminal emulator, in the user's own
-    // shell started as a terminal window starts it (UserShell).
-    virtual bool openInTerminal(const QString &scriptPath) const;
+    // Runs a terminal script (TerminalScript) in the desktop's terminal
+    // emulator, with the environment; whether a terminal window opened
+    // (TerminalLaunch). Main thread only: the answer comes through its event
+    // loop.
+    virtual QFuture<bool> openInTerminal(const QString &scriptPath,
+                                         const QProcessEnvironment &environment) const;
     // The user's own shell, which knows the user's command search path: the
     // account's shell, then $SHELL, else zsh (UserShell::choose).
     virtual QString loginShell() const;
+    // The interactive shell a new terminal window of the user starts, of any
+    // family (TerminalShell::choose).
+    virtual QString terminalShell() const;
 
     // The desktop session; main thread only.
     // Hands an address (web page, folder) to its default handler.

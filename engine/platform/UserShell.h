@@ -23,11 +23,4 @@ QString choose(const std::optional<QString> &account, const QString &environment
 // login shell for the others.
 QStringList loginArguments(const QString &shell);
 
-// How a terminal runs a script in the shell: as the interactive login
-// shell itself, keeping the script's lines out of bash's history.
-QStringList scriptArguments(const QString &shell, const QString &script);
-
-// The last line of a start script, which leaves the user's shell open.
-QString reopenLine(const QString &shell);
-
 } // namespace UserShell

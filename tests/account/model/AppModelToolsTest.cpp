@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -100,12 +101,16 @@ TEST_F(ToolActionsTest, Recheck)
     }
 }
 
-// Installing runs the tool's command in the terminal; without a terminal
-// the error banner is shown and the download page opens.
+// Installing runs the tool's command in the terminal, with this process's
+// environment less the variables that override Claude Code's settings;
+// without a terminal the error banner is shown and the download page opens.
 TEST_F(ToolActionsTest, InstallAndDownload)
 {
+    qputenv("ANTHROPIC_BASE_URL", "https://stale.example");
+    const auto unset = qScopeGuard([] { qunsetenv("ANTHROPIC_BASE_URL"); });
     AppModel &m = makeModel();
     m.install(Tool::geminiCli);
+    ASSERT_TRUE(waitUntil([&] { return m.banner().has_value(); }));
     EXPECT_EQ(bannerKind(), Banner::Kind::info);
     EXPECT_EQ(bannerText(),
               QStringLiteral("已在「终端」里开始安装 Gemini CLI，装好后回来点「应用」。"));
@@ -113,9 +118,15 @@ TEST_F(ToolActionsTest, InstallAndDownload)
     EXPECT_TRUE(QString::fromUtf8(TempHome::read(platform.scripts().first()))
                     .contains(*Tools::installCommand(Tool::geminiCli)));
     EXPECT_TRUE(platform.opened().isEmpty());
+    ASSERT_EQ(platform.environments().size(), 1);
+    const QProcessEnvironment given = platform.environments().first();
+    EXPECT_FALSE(given.contains(QStringLiteral("ANTHROPIC_BASE_URL")));
+    EXPECT_EQ(given.value(QStringLiteral("HOME")), home.path());
 
     platform.terminalPresent = false;
+    m.setBanner(std::nullopt);
     m.install(Tool::geminiCli);
+    ASSERT_TRUE(waitUntil([&] { return m.banner().has_value(); }));
     EXPECT_EQ(bannerKind(), Banner::Kind::error);
     EXPECT_EQ(bannerText(), QStringLiteral("打不开「终端」，请到接入文档复制安装命令手动运行。"));
     EXPECT_EQ(platform.opened(), QList<QUrl>{QUrl(Tools::downloadURL(Tool::geminiCli))});

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
 
@@ -67,11 +68,13 @@ public:
         }
         return ours;
     }
-    bool openInTerminal(const QString &scriptPath) const override
+    QFuture<bool> openInTerminal(const QString &scriptPath,
+                                 const QProcessEnvironment &environment) const override
     {
         const QMutexLocker lock(&m_mutex);
         m_scripts.append(scriptPath);
-        return terminalPresent;
+        m_environments.append(environment);
+        return QtFuture::makeReadyFuture(terminalPresent);
     }
     // No login shell answers: only the install folders count.
     QString loginShell() const override { return QStringLiteral("/bin/false"); }
@@ -92,6 +95,11 @@ public:
         const QMutexLocker lock(&m_mutex);
         return m_scripts;
     }
+    QList<QProcessEnvironment> environments() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_environments;
+    }
     QList<QUrl> opened() const
     {
         const QMutexLocker lock(&m_mutex);
@@ -106,6 +114,7 @@ public:
 private:
     mutable QMutex m_mutex;
     mutable QStringList m_scripts;
+    mutable QList<QProcessEnvironment> m_environments;
     mutable QList<QUrl> m_opened;
     mutable QStringList m_revealed;
 };

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
@@ -21,8 +20,10 @@
 
 #include "engine/catalogue/Tool.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ScriptFile.h"
 
 #include "tests/support/FixtureApplication.h"
+#include "tests/support/FutureResult.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -346,151 +347,155 @@ TEST_F(ApplicationControl, OnlyTheUsersOwnExactExecutableIsAnInstance)
     }
 }
 
-// Scripts handed to a fake terminal emulator found first on PATH.
+// The desktop's terminal is a stand-in first on PATH; the user's home, the
+// runtime folder and the user's own interactive shell are the test's.
 class TerminalScripts : public ::testing::Test
 {
 protected:
+    class TerminalPlatform final : public Platform
+    {
+    public:
+        QString shell = QStringLiteral("/bin/bash");
+        QString terminalShell() const override { return shell; }
+    };
+
     void SetUp() override
     {
-        m_path = qgetenv("PATH");
-        qputenv("PATH", bin.path().toUtf8() + ':' + m_path);
+        for (const char *name : {"PATH", "HOME", "XDG_RUNTIME_DIR"})
+            m_saved.insert(QByteArray(name), qgetenv(name));
+        qputenv("PATH", bin.path().toUtf8() + ':' + m_saved.value("PATH"));
+        qputenv("HOME", home.path().toUtf8());
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        Platform::install(&platform);
     }
-    void TearDown() override { qputenv("PATH", m_path); }
+    void TearDown() override
+    {
+        Platform::install(nullptr);
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
+            qputenv(it.key().constData(), it.value());
+    }
 
-    // A terminal emulator that notes its arguments and then runs "body".
-    void fakeTerminal(const QByteArray &body)
+    // A terminal that notes its arguments and the environment it was given,
+    // then ends with the status.
+    void notingTerminal(int status)
     {
         makeExecutable(bin.write(QStringLiteral("x-terminal-emulator"),
                                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
-                                     out.file(QStringLiteral("args.tmp")).toUtf8() + "'\n" + body +
-                                     "mv '" + out.file(QStringLiteral("args.tmp")).toUtf8() +
-                                     "' '" + out.file(QStringLiteral("args")).toUtf8() + "'\n"));
+                                     out.file(QStringLiteral("args")).toUtf8() + "'\nenv > '" +
+                                     out.file(QStringLiteral("env")).toUtf8() + "'\nexit " +
+                                     QByteArray::number(status) + '\n'));
     }
 
-    // The script path the terminal received, once it has finished.
-    QString receivedScript()
+    // A terminal that hands its window to a server and ends with success at
+    // once. The window is a pseudo-terminal whose screen goes to a file;
+    // Enter is typed into it once the test presses it.
+    void windowTerminal()
     {
-        const QString args = out.file(QStringLiteral("args"));
-        if (!waitUntil([&] { return TempHome::exists(args); }, 10s))
-            return {};
-        QList<QByteArray> lines = TempHome::read(args).split('\n');
-        lines.removeLast();
-        if (lines.size() < 3 || lines[0] != "-e")
-            return {};
-        return QString::fromUtf8(lines.last());
+        const QByteArray key = out.file(QStringLiteral("key")).toUtf8();
+        makeExecutable(
+            bin.write(QStringLiteral("x-terminal-emulator"),
+                      "#!/bin/sh\n[ \"$1\" = -e ] && shift\n{\n"
+                      "  { i=0; until [ -e '" +
+                          key +
+                          "' ] || [ $i -ge 1200 ]; do /bin/sleep 0.05; "
+                          "i=$((i+1)); done; printf '\\n'; } |\n"
+                          "    /usr/bin/timeout 60 /usr/bin/script -qec \"$*\" /dev/null > '" +
+                          out.file(QStringLiteral("screen")).toUtf8() +
+                          "' 2>&1\n"
+                          "  /usr/bin/touch '" +
+                          out.file(QStringLiteral("done")).toUtf8() + "'\n} &\n"));
     }
 
-    static QStringList scriptsInTemp()
+    void pressEnter() { out.write(QStringLiteral("key"), {}); }
+    bool windowClosed() const { return TempHome::exists(out.file(QStringLiteral("done"))); }
+    void newWindow()
     {
-        return QDir::temp().entryList({QStringLiteral("qorvex-install-*.command")}, QDir::Files);
+        for (const char *name : {"key", "done", "screen"})
+            QFile::remove(out.file(QString::fromUtf8(name)));
+    }
+    // What the window shows, its lines ended by line feeds alone.
+    QString screen() const
+    {
+        return QString::fromUtf8(TempHome::read(out.file(QStringLiteral("screen")))).remove(u'\r');
+    }
+
+    // Runs the script and tells whether a window opened.
+    std::optional<bool> run(const QString &command, bool launching,
+                            const QProcessEnvironment &environment)
+    {
+        return resultOf(AppControl::runInTerminal(command, QStringLiteral("Claude Code"), launching,
+                                                  environment),
+                        60s);
+    }
+    QProcessEnvironment environmentWith(const QString &folder) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"),
+                           folder + u':' + QString::fromUtf8(m_saved.value("PATH")));
+        return environment;
+    }
+    // The scripts in the private folder.
+    QStringList scripts() const
+    {
+        return QDir(runtime.file(ScriptFile::folderName())).entryList(QDir::Files);
     }
 
     TempHome bin;
     TempHome out;
+    TempHome home;
+    TempHome runtime;
+    TerminalPlatform platform;
 
 private:
-    QByteArray m_path;
+    QHash<QByteArray, QByteArray> m_saved;
 };
 
-// The install script shows the command with its quotes escaped, runs it
-// unchanged, and has no line feed after its last line; the start script
-// ends every line with one. Both are executable files in the temporary folder.
-TEST_F(TerminalScripts, ScriptTextsAndFiles)
+// The terminal runs each kind of script with bash on its path, which is in
+// the private folder and has no space; the terminal gets the environment
+// given, not this process's. The start script ends in the user's own shell.
+TEST_F(TerminalScripts, ScriptHandedToTheTerminal)
 {
-    fakeTerminal({});
-    ShellPlatform zsh;
-    zsh.shell = QStringLiteral("/usr/bin/zsh");
-    Platform::install(&zsh);
-    const auto restore = qScopeGuard([] { Platform::install(nullptr); });
-    const QString command = QStringLiteral("curl -fsSL \"https://x.test/install\" | bash");
-    struct Case
-    {
-        bool launching;
-        QString text;
-    };
-    const Case cases[] = {
-        {false,
-         QStringLiteral(
-             "#!/bin/zsh -l\n"
-             "echo \"== qorvex 工具箱：安装 Grok Build ==\"\n"
-             "echo \"curl -fsSL \\\"https://x.test/install\\\" | bash\"\n"
-             "echo\n"
-             "curl -fsSL \"https://x.test/install\" | bash\n"
-             "code=$?\n"
-             "echo\n"
-             "if [ $code -eq 0 ]; then echo \"✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\"; "
-             "else echo \"❌ 安装没有成功（错误码 $code），请把上面的信息截图发给客服。\"; fi\n"
-             "rm -f \"$0\"")},
-        {true, QStringLiteral("#!/bin/zsh -l\n"
-                              "rm -f \"$0\"\n"
-                              "echo \"== qorvex 工具箱：启动 Grok Build ==\"\n"
-                              "curl -fsSL \"https://x.test/install\" | bash\n"
-                              "exec zsh -l\n")},
-    };
-    static const QRegularExpression name(QStringLiteral("^qorvex-install-[0-9A-F]{8}\\.command$"));
-    for (const Case &c : cases) {
-        QFile::remove(out.file(QStringLiteral("args")));
-        ASSERT_TRUE(AppControl::runInTerminal(command, QStringLiteral("Grok Build"), c.launching));
-        const QString script = receivedScript();
-        ASSERT_FALSE(script.isEmpty());
-        EXPECT_EQ(QFileInfo(script).absolutePath(), QDir::temp().absolutePath());
-        EXPECT_TRUE(name.match(QFileInfo(script).fileName()).hasMatch()) << script.toStdString();
-        EXPECT_EQ(TempHome::mode(script), 0755);
-        EXPECT_EQ(QString::fromUtf8(TempHome::read(script)).toStdString(), c.text.toStdString());
+    notingTerminal(0);
+    platform.shell = QStringLiteral("/usr/bin/fish");
+    qputenv("ANTHROPIC_MODEL", "from-the-session");
+    const auto unset = qScopeGuard([] { qunsetenv("ANTHROPIC_MODEL"); });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ANTHROPIC_MODEL"));
+    environment.insert(QStringLiteral("QORVEX_TEST_MARK"), QStringLiteral("given"));
+    for (const bool launching : {false, true}) {
+        SCOPED_TRACE(launching);
+        ASSERT_EQ(run(QStringLiteral("claude"), launching, environment), true);
+        ASSERT_EQ(scripts().size(), 1);
+        const QString script = runtime.file(ScriptFile::folderName()) + u'/' + scripts().first();
         EXPECT_EQ(TempHome::read(out.file(QStringLiteral("args"))),
-                  "-e\n/usr/bin/zsh\n-i\n-l\n" + script.toUtf8() + '\n');
+                  "-e\n/bin/bash\n" + script.toUtf8() + '\n');
+        EXPECT_EQ(TempHome::mode(script), 0700);
+        EXPECT_FALSE(script.contains(u' '));
+        const QList<QByteArray> variables =
+            TempHome::read(out.file(QStringLiteral("env"))).split('\n');
+        EXPECT_TRUE(variables.contains("QORVEX_TEST_MARK=given"));
+        EXPECT_FALSE(variables.contains("ANTHROPIC_MODEL=from-the-session"));
+        EXPECT_EQ(TempHome::read(script).endsWith("\nexec '/usr/bin/fish'\n"), launching);
         QFile::remove(script);
     }
-
-    // A bash user's start script leaves bash open, and bash reads the
-    // script without keeping its lines in the history.
-    ShellPlatform bash;
-    bash.shell = QStringLiteral("/bin/bash");
-    Platform::install(&bash);
-    QFile::remove(out.file(QStringLiteral("args")));
-    ASSERT_TRUE(
-        AppControl::runInTerminal(QStringLiteral("claude"), QStringLiteral("Claude Code"), true));
-    const QString script = receivedScript();
-    ASSERT_FALSE(script.isEmpty());
-    EXPECT_TRUE(TempHome::read(script).endsWith("\nclaude\nexec /bin/bash -l\n"));
-    EXPECT_EQ(TempHome::read(out.file(QStringLiteral("args"))),
-              "-e\n/bin/bash\n-i\n-l\n+o\nhistory\n" + script.toUtf8() + '\n');
-    QFile::remove(script);
 }
 
-// Run through zsh, the install script reports the command's outcome and
-// removes itself.
-TEST_F(TerminalScripts, InstallScriptReportsAndRemovesItself)
+// A terminal that ends with a failure at once (foot without Wayland) did not
+// open: the answer is false and no script stays behind. One that ends with
+// success at once handed the window over.
+TEST_F(TerminalScripts, TerminalThatEndsAtOnce)
 {
-    if (!QFileInfo(QStringLiteral("/bin/zsh")).isExecutable())
-        GTEST_SKIP() << "zsh is not installed (scripts/install-deps installs it)";
-    fakeTerminal("shift; \"$@\" > '" + out.file(QStringLiteral("output")).toUtf8() + "' 2>&1\n");
-    ShellPlatform zsh;
-    zsh.shell = QStringLiteral("/bin/zsh");
-    Platform::install(&zsh);
-    const auto restore = qScopeGuard([] { Platform::install(nullptr); });
-    struct Case
-    {
-        QString command;
-        QString expected;
-    };
-    const Case cases[] = {
-        {QStringLiteral("echo \"installing\""),
-         QStringLiteral("== qorvex 工具箱：安装 Qwen Code ==\necho \"installing\"\n\ninstalling\n\n"
-                        "✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\n")},
-        {QStringLiteral("sh -c 'exit 3'"),
-         QStringLiteral("== qorvex 工具箱：安装 Qwen Code ==\nsh -c 'exit 3'\n\n\n"
-                        "❌ 安装没有成功（错误码 3），请把上面的信息截图发给客服。\n")},
-    };
-    for (const Case &c : cases) {
-        QFile::remove(out.file(QStringLiteral("args")));
-        ASSERT_TRUE(AppControl::runInTerminal(c.command, QStringLiteral("Qwen Code"), false));
-        const QString script = receivedScript();
-        ASSERT_FALSE(script.isEmpty());
-        EXPECT_EQ(
-            QString::fromUtf8(TempHome::read(out.file(QStringLiteral("output")))).toStdString(),
-            c.expected.toStdString());
-        EXPECT_FALSE(TempHome::exists(script));
+    for (const int status : {230, 1, 0}) {
+        SCOPED_TRACE(status);
+        notingTerminal(status);
+        EXPECT_EQ(run(QStringLiteral("true"), false, QProcessEnvironment::systemEnvironment()),
+                  status == 0);
+        EXPECT_TRUE(TempHome::exists(out.file(QStringLiteral("args"))));
+        EXPECT_EQ(scripts().size(), status == 0 ? 1 : 0);
+        for (const QString &name : scripts())
+            QFile::remove(runtime.file(ScriptFile::folderName()) + u'/' + name);
     }
 }
 
@@ -498,9 +503,134 @@ TEST_F(TerminalScripts, InstallScriptReportsAndRemovesItself)
 TEST_F(TerminalScripts, NoTerminalEmulator)
 {
     qputenv("PATH", bin.path().toUtf8());
-    const QStringList before = scriptsInTemp();
-    EXPECT_FALSE(AppControl::runInTerminal(QStringLiteral("true"), QStringLiteral("X"), false));
-    EXPECT_EQ(scriptsInTemp(), before);
+    EXPECT_EQ(run(QStringLiteral("true"), false, QProcessEnvironment::systemEnvironment()), false);
+    EXPECT_TRUE(scripts().isEmpty());
+}
+
+// Claude Code's install command in a terminal window: the window shows the
+// command, its output and its outcome (installed, failed, or Node.js
+// missing, whose command ends with `exit 1`), then waits with its last line
+// asking for Enter; Enter closes it. The script is gone on every road.
+TEST_F(TerminalScripts, InstallWindowWaitsForEnter)
+{
+    windowTerminal();
+    TempHome node;
+    makeExecutable(node.write(QStringLiteral("npm"), "#!/bin/sh\necho \"npm $*\"\n"
+                                                     "exit $(cat \"$HOME/npm-status\")\n"));
+    TempHome tools;
+    makeExecutable(tools.write(QStringLiteral("xdg-open"),
+                               "#!/bin/sh\necho \"opened $1\" > \"$HOME/opened\"\n"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/rm"), tools.file(QStringLiteral("rm"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/cat"), tools.file(QStringLiteral("cat"))));
+    const QString command = *Tools::installCommand(Tool::claudeCode);
+    const QString head = QStringLiteral("== qorvex 工具箱：安装 Claude Code ==\n") + command +
+                         QStringLiteral("\n\n");
+    const QString tail = QStringLiteral("\n按回车键关闭窗口");
+    struct Case
+    {
+        const char *road;
+        QByteArray status;
+        QString path;
+        QString output;
+    };
+    const Case cases[] = {
+        {"installed", "0", node.path() + u':' + tools.path(),
+         QStringLiteral("npm install -g @anthropic-ai/claude-code\n\n"
+                        "✅ 安装完成，回到 qorvex 工具箱点「应用」即可。\n")},
+        {"npm fails", "243", node.path() + u':' + tools.path(),
+         QStringLiteral("npm install -g @anthropic-ai/claude-code\n\n"
+                        "❌ 安装没有成功（错误码 243），请把上面的信息截图发给客服。\n")},
+        {"no Node.js", "0", tools.path(),
+         QStringLiteral("需要先安装 Node.js（18 或更高版本），正在打开下载页…\n\n"
+                        "❌ 安装没有成功（错误码 1），请把上面的信息截图发给客服。\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        newWindow();
+        home.write(QStringLiteral("npm-status"), c.status);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), c.path);
+        ASSERT_EQ(run(command, false, environment), true);
+        const QString expected = head + c.output + tail;
+        EXPECT_TRUE(waitUntil([&] { return screen().endsWith(tail); }, 30s))
+            << screen().toStdString();
+        EXPECT_EQ(screen().toStdString(), expected.toStdString());
+        // Still open a while later; a loaded machine only makes that likelier.
+        QThread::msleep(300);
+        EXPECT_FALSE(windowClosed());
+        EXPECT_TRUE(scripts().isEmpty());
+        pressEnter();
+        EXPECT_TRUE(waitUntil([&] { return windowClosed(); }, 30s));
+    }
+    EXPECT_EQ(TempHome::read(home.file(QStringLiteral("opened"))).startsWith("opened https://"),
+              true);
+}
+
+// Start-up files that hand a new terminal to another program (`exec fish`
+// at the end of ".bashrc", or tmux) do not take the install script's place:
+// the install runs with the environment given. A start runs the tool, then
+// leaves the user where a new terminal window leaves them: bash, which
+// hands over to fish or tmux, or fish as the account's own shell.
+TEST_F(TerminalScripts, StartupFilesThatHandTheTerminalOver)
+{
+    windowTerminal();
+    TempHome node;
+    makeExecutable(
+        node.write(QStringLiteral("npm"), "#!/bin/sh\necho \"npm $*\" > \"$HOME/npm-ran\"\n"));
+    makeExecutable(node.write(QStringLiteral("claude"),
+                              "#!/bin/sh\necho \"claude in $PWD\" > \"$HOME/claude-ran\"\n"));
+    for (const char *program : {"fish", "tmux"}) {
+        makeExecutable(bin.write(QString::fromUtf8(program),
+                                 "#!/bin/sh\necho \"$0 ran\" >> \"$HOME/handed-over\"\n"));
+    }
+    const QByteArray guard = "case $- in\n    *i*) ;;\n      *) return;;\nesac\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray bashrc;
+        QString shell;
+        QByteArray handedOver;
+    };
+    const Case cases[] = {
+        {"exec fish", guard + "exec fish\n", QStringLiteral("/bin/bash"), "fish"},
+        {"exec tmux", guard + "[ -z \"$TMUX\" ] && exec tmux\n", QStringLiteral("/bin/bash"),
+         "tmux"},
+        {"fish user", "exec tmux\n", bin.file(QStringLiteral("fish")), "fish"},
+    };
+    const QProcessEnvironment environment = environmentWith(node.path() + u':' + bin.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *file : {"npm-ran", "claude-ran", "handed-over"})
+            QFile::remove(home.file(QString::fromUtf8(file)));
+        home.write(QStringLiteral(".bashrc"), c.bashrc);
+        platform.shell = c.shell;
+
+        newWindow();
+        ASSERT_EQ(run(*Tools::installCommand(Tool::claudeCode), false, environment), true);
+        EXPECT_TRUE(
+            waitUntil([&] { return screen().endsWith(QStringLiteral("按回车键关闭窗口")); }, 30s))
+            << screen().toStdString();
+        EXPECT_TRUE(screen().contains(QStringLiteral("✅ 安装完成"))) << screen().toStdString();
+        EXPECT_EQ(TempHome::read(home.file(QStringLiteral("npm-ran"))),
+                  "npm install -g @anthropic-ai/claude-code\n");
+        pressEnter();
+        EXPECT_TRUE(waitUntil([&] { return windowClosed(); }, 30s));
+        EXPECT_FALSE(TempHome::exists(home.file(QStringLiteral("handed-over"))));
+
+        newWindow();
+        ASSERT_EQ(run(QStringLiteral("cd ~ && claude"), true, environment), true);
+        EXPECT_TRUE(waitUntil(
+            [&] { return TempHome::exists(home.file(QStringLiteral("handed-over"))); }, 30s));
+        pressEnter();
+        EXPECT_TRUE(waitUntil([&] { return windowClosed(); }, 30s));
+        EXPECT_TRUE(screen().startsWith(QStringLiteral("== qorvex 工具箱：启动 Claude Code ==\n")))
+            << screen().toStdString();
+        EXPECT_EQ(TempHome::read(home.file(QStringLiteral("claude-ran"))),
+                  "claude in " + home.path().toUtf8() + '\n');
+        EXPECT_EQ(TempHome::read(home.file(QStringLiteral("handed-over"))),
+                  bin.file(QString::fromUtf8(c.handedOver)).toUtf8() + " ran\n");
+        EXPECT_TRUE(scripts().isEmpty());
+    }
 }
 
 // Command-line tools in the running user's home folder and on the login
@@ -708,72 +838,6 @@ TEST_F(UserHomes, ShellThatNeverAnswers)
             const QByteArray fields = TempHome::read(stat);
             return fields.isEmpty() || fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
         }));
-    }
-}
-
-// The install and start scripts run in a pseudo-terminal that a stand-in
-// terminal emulator opens, in the user's own shell: npm and claude come from
-// nvm's folder set up in the shell's start-up file; variables this process
-// inherited from the session do not reach the terminal, those the start-up
-// files set do; the script removes itself.
-TEST_F(UserHomes, ScriptsInTheUsersTerminalShell)
-{
-    TempHome bin;
-    TempHome out;
-    makeExecutable(bin.write(QStringLiteral("x-terminal-emulator"),
-                             "#!/bin/sh\n[ \"$1\" = -e ] && shift\ncd \"$HOME\"\n"
-                             // The user closes the shell a start leaves open; a
-                             // shell that does not end is not left behind.
-                             "echo exit | timeout 60 script -qec \"$*\" /dev/null > '" +
-                                 out.file(QStringLiteral("output")).toUtf8() + "' 2>&1\ntouch '" +
-                                 out.file(QStringLiteral("done")).toUtf8() + "'\n"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
-    qputenv("ANTHROPIC_BASE_URL", "https://stale.example");
-    qputenv("ANTHROPIC_MODEL", "stale-model");
-    const auto restore = qScopeGuard([&] {
-        qputenv("PATH", path);
-        qunsetenv("ANTHROPIC_BASE_URL");
-        qunsetenv("ANTHROPIC_MODEL");
-    });
-    nvmCommand(QStringLiteral("npm"), "echo \"npm $*\" > \"$HOME/npm-ran\"\n");
-    nvmCommand(QStringLiteral("claude"),
-               "echo \"${ANTHROPIC_BASE_URL-unset} ${ANTHROPIC_MODEL-unset}\" > "
-               "\"$HOME/claude-ran\"\n");
-    const QByteArray rc = nvmPath + "export ANTHROPIC_MODEL=from-startup-files\n";
-
-    const auto run = [&](const QString &command, bool launching) {
-        QFile::remove(out.file(QStringLiteral("done")));
-        if (!AppControl::runInTerminal(command, QStringLiteral("Claude Code"), launching))
-            return QString();
-        if (!waitUntil([&] { return TempHome::exists(out.file(QStringLiteral("done"))); }, 20s))
-            return QString();
-        return QString::fromUtf8(TempHome::read(out.file(QStringLiteral("output"))));
-    };
-    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/zsh")}) {
-        SCOPED_TRACE(shell.toStdString());
-        if (!present(shell))
-            continue;
-        platform.shell = shell;
-        for (const char *file : {".profile", ".bashrc", ".zshrc", "npm-ran", "claude-ran"})
-            QFile::remove(home.file(QString::fromUtf8(file)));
-        if (shell.endsWith(QStringLiteral("bash")))
-            debianBash(rc);
-        else
-            home.write(QStringLiteral(".zshrc"), rc);
-        const QStringList before = QDir::temp().entryList({QStringLiteral("qorvex-install-*")});
-
-        const QString installed = run(*Tools::installCommand(Tool::claudeCode), false);
-        EXPECT_TRUE(installed.contains(QStringLiteral("✅ 安装完成"))) << installed.toStdString();
-        EXPECT_EQ(TempHome::read(home.file(QStringLiteral("npm-ran"))),
-                  "npm install -g @anthropic-ai/claude-code\n");
-
-        const QString started = run(QStringLiteral("cd ~ && claude"), true);
-        EXPECT_TRUE(started.contains(QStringLiteral("== qorvex 工具箱：启动 Claude Code ==")))
-            << started.toStdString();
-        EXPECT_EQ(TempHome::read(home.file(QStringLiteral("claude-ran"))),
-                  "unset from-startup-files\n");
-        EXPECT_EQ(QDir::temp().entryList({QStringLiteral("qorvex-install-*")}), before);
     }
 }
 

@@ -42,27 +42,15 @@ TEST(UserShell, ChoiceOfTheShell)
     }
 }
 
-// bash and zsh start as interactive login shells, others as login shells;
-// bash keeps a script's lines out of its history; the shell left open after
-// a start is the user's own, zsh's line as it always was.
-TEST(UserShell, ArgumentsAndReopenLine)
+// bash and zsh start as interactive login shells, others as login shells.
+TEST(UserShell, LoginArguments)
 {
-    const QString script = QStringLiteral("/tmp/s.command");
-    const auto words = [&](const QString &shell) {
-        return UserShell::scriptArguments(shell, script).join(u' ');
-    };
-    EXPECT_EQ(words(QStringLiteral("/bin/bash")),
-              QStringLiteral("-i -l +o history /tmp/s.command"));
-    EXPECT_EQ(words(QStringLiteral("/usr/bin/zsh")), QStringLiteral("-i -l /tmp/s.command"));
-    EXPECT_EQ(words(QStringLiteral("/bin/sh")), QStringLiteral("-l /tmp/s.command"));
     EXPECT_EQ(UserShell::loginArguments(QStringLiteral("/bin/bash")).join(u' '),
               QStringLiteral("-i -l"));
-
-    EXPECT_EQ(UserShell::reopenLine(QStringLiteral("/usr/bin/zsh")), QStringLiteral("exec zsh -l"));
-    EXPECT_EQ(UserShell::reopenLine(QStringLiteral("/bin/bash")),
-              QStringLiteral("exec /bin/bash -l"));
-    EXPECT_EQ(UserShell::reopenLine(QStringLiteral("/opt/my shells/bash")),
-              QStringLiteral("exec '/opt/my shells/bash' -l"));
+    EXPECT_EQ(UserShell::loginArguments(QStringLiteral("/usr/bin/zsh")).join(u' '),
+              QStringLiteral("-i -l"));
+    EXPECT_EQ(UserShell::loginArguments(QStringLiteral("/bin/sh")).join(u' '),
+              QStringLiteral("-l"));
 }
 
 } // namespace
