@@ -32,6 +32,19 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
+// The shell of the account, from the user database.
+std::optional<QString> accountShell()
+{
+    // The reentrant form: this may be asked from worker threads.
+    passwd entry{};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_shell)
+        return QString::fromLocal8Bit(found->pw_shell);
+    return std::nullopt;
+}
+
 // Starts a program on its own, detached from this process and its output.
 bool startDetached(
     const QString &program, const QStringList &arguments,
@@ -120,15 +133,12 @@ bool Platform::openInTerminal(const QString &scriptPath) const
 
 QString Platform::loginShell() const
 {
-    // The reentrant form: command probes call this from worker threads.
-    passwd entry{};
-    passwd *found = nullptr;
-    char buffer[4096];
-    std::optional<QString> account;
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_shell)
-        account = QString::fromLocal8Bit(found->pw_shell);
-    return UserShell::choose(account, qEnvironmentVariable("SHELL"));
+    return UserShell::choose(accountShell(), qEnvironmentVariable("SHELL"));
+}
+
+QString Platform::userShell() const
+{
+    return UserShell::own(accountShell(), qEnvironmentVariable("SHELL"));
 }
 
 bool Platform::openAddress(const QUrl &url) const

@@ -35,15 +35,20 @@ struct AppModelTestAccess
         return model.authed(std::move(path), std::move(method), std::move(body));
     }
 
-    // Lets every command-line probe started so far finish and assign.
-    static void settleProbes(AppModel &model)
+    // Lets the readings of the user's environment asked for so far end.
+    static bool settleReading(AppModel &model)
     {
-        for (QFuture<QHash<Tool, bool>> &probe : model.m_probes)
-            probe.waitForFinished();
-        // A finished probe has already posted its result to the main thread.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        while (model.m_readingsEnded < model.m_readingsStarted || model.m_readAgain) {
+            if (timer.hasExpired(30000))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
     }
+    // How many readings have started.
+    static int readings(const AppModel &model) { return model.m_readingsStarted; }
 };
 
 // The desktop as the model's tests see it: applications only from the test's
@@ -75,6 +80,18 @@ public:
     }
     // No login shell answers: only the install folders count.
     QString loginShell() const override { return QStringLiteral("/bin/false"); }
+    // The user's shell whose environment the model reads: sh, which reads
+    // no start-up file here, unless a test chooses another.
+    QString userShell() const override
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_userShell;
+    }
+    void setUserShell(const QString &shell)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_userShell = shell;
+    }
     bool openAddress(const QUrl &url) const override
     {
         const QMutexLocker lock(&m_mutex);
@@ -108,6 +125,7 @@ private:
     mutable QStringList m_scripts;
     mutable QList<QUrl> m_opened;
     mutable QStringList m_revealed;
+    QString m_userShell = QStringLiteral("/bin/sh");
 };
 
 // Runs the event loop until the condition holds or the limit passes.
