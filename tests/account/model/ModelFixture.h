@@ -20,6 +20,7 @@
 #include "account/service/API.h"
 #include "engine/platform/AppControl.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FixtureApplication.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserHomeTest.h"
@@ -127,30 +128,6 @@ private:
     mutable QStringList m_revealed;
     QString m_userShell = QStringLiteral("/bin/sh");
 };
-
-// Runs the event loop until the condition holds or the limit passes.
-inline bool waitUntil(const std::function<bool()> &condition,
-                      std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// Runs the event loop for a while.
-inline void spin(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A model over a fresh home folder (the running user's too, for the session
 // and address stores), talking to a stand-in service, with short waits.

@@ -9,12 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/AppControl.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -33,18 +33,6 @@ bool ended(const QByteArray &pid)
     const QByteArray fields =
         TempHome::read(QStringLiteral("/proc/") + QString::fromUtf8(pid) + QStringLiteral("/stat"));
     return fields.isEmpty() || fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
-}
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = 10s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 // Homes set up as Linux users set them up; HOME points at the home while a
