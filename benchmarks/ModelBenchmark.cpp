@@ -11,9 +11,8 @@ namespace {
 
 // What the window does before its first frame and each time it becomes
 // active: every tool's status and the shell scan, on a home where every tool
-// is configured and the shell files hold overriding lines. The command-line
-// probe is started each time; its lookups are stubbed, so only starting it
-// counts here.
+// is configured and the shell files hold overriding lines; the command-line
+// tools are looked up in their folders and the search path each time.
 void refreshLocal(benchmark::State &state)
 {
     QTemporaryDir home;
@@ -32,7 +31,6 @@ void refreshLocal(benchmark::State &state)
                        "export ANTHROPIC_AUTH_TOKEN=qx-0123456789abcdef\n");
     }
     AppModel model(home.path());
-    model.setCliLookup([](const QString &) { return false; });
     for (auto _ : state)
         model.refreshLocal();
     if (model.statuses().size() != 8 || model.envHits().isEmpty())

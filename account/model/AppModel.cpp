@@ -6,9 +6,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include "account/service/API.h"
 #include "account/stores/BaseStore.h"
@@ -16,6 +13,7 @@
 #include "engine/catalogue/Address.h"
 #include "engine/catalogue/Settings.h"
 #include "engine/editors/JsonEntries.h"
+#include "engine/platform/Platform.h"
 #include "engine/writer/ToolStatus.h"
 
 AppModel::AppModel(const QString &home, QObject *parent)
@@ -25,8 +23,13 @@ AppModel::AppModel(const QString &home, QObject *parent)
     , m_adminBase(SITE())
     , m_customBases(BaseStore::load())
 {
+    m_reader = new EnvironmentReader(this);
+    connect(m_reader, &EnvironmentReader::finished, this, &AppModel::finishReading);
     registerHosts();
     refreshLocal();
+    // The snapshot shows made-up tools; no shell of the user's is asked.
+    if (!SNAPSHOT_MODE())
+        readEnvironment();
     // Runs on its own; construction does not wait for the service.
     [](QPointer<AppModel> self) -> QCoro::Task<> {
         co_await self->loadSettings();
@@ -35,13 +38,9 @@ AppModel::AppModel(const QString &home, QObject *parent)
     }(QPointer<AppModel>(this));
 }
 
-AppModel::~AppModel()
-{
-    // A probe may still be using the platform layer the process is about to
-    // tear down; none takes long.
-    for (QFuture<QHash<Tool, bool>> &probe : m_probes)
-        probe.waitForFinished();
-}
+// A reading still running ends with the reader: its shell's whole process
+// group is killed, nothing is waited for.
+AppModel::~AppModel() = default;
 
 void AppModel::registerHosts()
 {
@@ -71,40 +70,75 @@ void AppModel::refreshLocal()
         statuses.insert(tool, m_writer->status(tool));
     setStatuses(std::move(statuses));
     setEnvHits(m_writer->shellEnvHits());
+    // Until the first reading ends every command tool counts as installed:
+    // the session's search path alone would hide what nvm and the like add.
+    if (m_readingsEnded > 0)
+        lookUpCommands();
     Q_EMIT localStateRead();
-    startCliProbe();
 }
 
-void AppModel::startCliProbe()
+void AppModel::activated()
 {
-    m_probes.removeIf([](const QFuture<QHash<Tool, bool>> &probe) { return probe.isFinished(); });
-    QFuture<QHash<Tool, bool>> probe = QtConcurrent::run([lookup = m_cliLookup] {
-        QStringList names;
-        for (const Tool tool : Tools::allCases) {
-            if (const auto name = Tools::cliName(tool))
-                names.append(*name);
-        }
-        // One start of the user's shell answers every name.
-        const auto paths =
-            lookup ? QHash<QString, std::optional<QString>>{} : AppControl::cliPaths(names);
-        QHash<Tool, bool> found;
-        for (const Tool tool : Tools::allCases) {
-            if (const auto name = Tools::cliName(tool))
-                found.insert(tool, lookup ? lookup(*name) : paths.value(*name).has_value());
-        }
-        return found;
+    refreshLocal();
+    if (m_readWhenActive) {
+        m_readWhenActive = false;
+        readEnvironment();
+    }
+}
+
+int AppModel::readEnvironment()
+{
+    if (m_reader->running()) {
+        m_readAgain = true;
+        return m_readingsStarted + 1;
+    }
+    QStringList names;
+    for (const Tool tool : Tools::allCases) {
+        if (const auto name = Tools::cliName(tool))
+            names.append(*name);
+    }
+    ++m_readingsStarted;
+    m_reader->start(Platform::current().userShell(), names, m_timings.shellReadLimit);
+    return m_readingsStarted;
+}
+
+void AppModel::whenRead(int reading, std::function<void()> then)
+{
+    if (m_readingsEnded >= reading)
+        then();
+    else
+        m_afterReading.append({reading, std::move(then)});
+}
+
+void AppModel::finishReading(const ShellReading &reading)
+{
+    m_readingsEnded = m_readingsStarted;
+    m_shellReading = reading;
+    lookUpCommands();
+    Q_EMIT shellReadingChanged();
+    if (m_readAgain) {
+        m_readAgain = false;
+        readEnvironment();
+    }
+    QList<std::function<void()>> due;
+    m_afterReading.removeIf([&](const std::pair<int, std::function<void()>> &waiting) {
+        if (waiting.first > m_readingsEnded)
+            return false;
+        due.append(waiting.second);
+        return true;
     });
-    m_probes.append(probe);
-    deliverCliProbe(std::move(probe));
+    for (const auto &then : std::as_const(due))
+        then();
 }
 
-QCoro::Task<> AppModel::deliverCliProbe(QFuture<QHash<Tool, bool>> probe)
+void AppModel::lookUpCommands()
 {
-    QPointer<AppModel> self(this);
-    // Overlapping probes each assign in turn: the last to finish decides.
-    QHash<Tool, bool> found = co_await probe;
-    if (self)
-        setCliInstalled(std::move(found));
+    QHash<Tool, bool> found;
+    for (const Tool tool : Tools::allCases) {
+        if (const auto name = Tools::cliName(tool))
+            found.insert(tool, AppControl::cliInstalled(*name, m_shellReading));
+    }
+    setCliInstalled(std::move(found));
 }
 
 QCoro::Task<> AppModel::loadSettings()

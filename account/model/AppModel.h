@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 
@@ -26,6 +27,8 @@
 #include "account/stores/Session.h"
 #include "engine/catalogue/Tool.h"
 #include "engine/platform/AppControl.h"
+#include "engine/platform/EnvironmentReader.h"
+#include "engine/platform/ShellReading.h"
 #include "engine/writer/SessionEnvHit.h"
 #include "engine/writer/ShellEnvHit.h"
 #include "engine/writer/ToolStatus.h"
@@ -83,11 +86,10 @@ public:
         std::chrono::milliseconds recheckWait{1500};
         // How long an apply or restore waits for a desktop tool to quit.
         AppControl::QuitPolling quitPolling{};
+        // How long the user's shell may take to start when its environment
+        // is read.
+        std::chrono::milliseconds shellReadLimit{EnvironmentReader::defaultLimit};
     };
-
-    // Whether a command-line tool is installed; blocks, runs off the main
-    // thread.
-    using CliLookup = std::function<bool(const QString &name)>;
 
     explicit AppModel(const QString &home = QDir::homePath(), QObject *parent = nullptr);
     ~AppModel() override;
@@ -154,8 +156,22 @@ public:
 
     const QHash<Tool, bool> &cliInstalled() const { return m_cliInstalled; }
 
+    // The environment a new terminal window of the user has (PATH and the
+    // rest, aliases of the command names), read from the user's shell once
+    // at start, again on a re-check and when the window comes back after a
+    // terminal script was started, never more often. Until a reading ends,
+    // and when it failed or ran out of time, the session's environment.
+    const ShellReading &shellReading() const { return m_shellReading; }
+    // The environment the terminal scripts run with.
+    const QProcessEnvironment &terminalEnvironment() const { return m_shellReading.environment; }
+
     // --- state and start-up ----------------------------------------------------
+    // Re-reads the local state; the command-line tools are looked up in
+    // their folders and the search path read (no shell starts).
     void refreshLocal();
+    // The window became active: the local state is read again, and the
+    // user's environment too when a terminal script was started since.
+    void activated();
     QCoro::Task<> loadSiteEndpoints();
     QCoro::Task<> loadDefaultKeySpecs();
     // Loads those of the two settings that have not arrived yet, one after
@@ -216,10 +232,6 @@ public:
     void setWebLoginClearer(std::function<void()> clearer) { m_clearWebLogin = std::move(clearer); }
     void setTimings(Timings timings) { m_timings = timings; }
     const Timings &timings() const { return m_timings; }
-    // How the command-line-tool probe looks a command up (default:
-    // AppControl::cliPaths, one shell for all names); used by probes
-    // started after the call.
-    void setCliLookup(CliLookup lookup) { m_cliLookup = std::move(lookup); }
 
 Q_SIGNALS:
     void sessionChanged();
@@ -241,6 +253,8 @@ Q_SIGNALS:
     void defaultKeySpecsChanged();
     void autoSetupRunningChanged();
     void cliInstalledChanged();
+    // A reading of the user's environment has ended, whatever it found.
+    void shellReadingChanged();
     // The start-up load of the service's settings has ended, whatever it found.
     void settingsLoaded();
     // The tools' local state was read again (after an apply, a restore, a
@@ -265,8 +279,13 @@ private:
     void setCliInstalled(QHash<Tool, bool> installed);
 
     void registerHosts();
-    void startCliProbe();
-    QCoro::Task<> deliverCliProbe(QFuture<QHash<Tool, bool>> probe);
+    // Starts a reading of the user's environment, or asks for one more after
+    // the one running; returns the number of the reading that answers.
+    int readEnvironment();
+    // Runs `then` once the reading with that number has ended.
+    void whenRead(int reading, std::function<void()> then);
+    void finishReading(const ShellReading &reading);
+    void lookUpCommands();
     void removeBusy(const QString &marker);
     QCoro::Task<> startInTerminal(Tool tool, QString name);
     QCoro::Task<> installInTerminal(Tool tool, QString command);
@@ -307,7 +326,13 @@ private:
 
     std::function<void()> m_clearWebLogin;
     Timings m_timings;
-    CliLookup m_cliLookup;
-    // Probes still running; the model waits for them when it goes.
-    QList<QFuture<QHash<Tool, bool>>> m_probes;
+    EnvironmentReader *m_reader = nullptr;
+    ShellReading m_shellReading;
+    int m_readingsStarted = 0;
+    int m_readingsEnded = 0;
+    // Asked for while one ran: one more follows it.
+    bool m_readAgain = false;
+    // A terminal script was started: read again when the window comes back.
+    bool m_readWhenActive = false;
+    QList<std::pair<int, std::function<void()>>> m_afterReading;
 };

@@ -6,10 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -19,7 +17,6 @@
 #include "engine/platform/Desktop.h"
 #include "engine/platform/TerminalScript.h"
 #include "engine/writer/FileError.h"
-#include "engine/writer/SessionEnv.h"
 
 namespace {
 
@@ -64,19 +61,6 @@ bool isDesktopTool(Tool tool)
         return false;
     }
     return false;
-}
-
-// The environment terminal scripts run with: this process's, without the
-// variables that override Claude Code's settings, so that the user's
-// start-up files as they are now decide them in the shell a start leaves
-// open. A desktop session that read them at login keeps them after the
-// files stopped setting them.
-QProcessEnvironment terminalEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : SessionEnv::names())
-        environment.remove(name);
-    return environment;
 }
 
 } // namespace
@@ -208,18 +192,21 @@ QCoro::Task<> AppModel::restore(Tool tool)
 void AppModel::recheck(Tool tool)
 {
     refreshLocal();
-    // The command-line answer comes from the probe just started, finished
-    // or not by then.
-    QTimer::singleShot(m_timings.recheckWait, Qt::PreciseTimer, this, [this, tool] {
-        const QString title = Tools::title(tool);
-        if (isInstalled(tool)) {
-            show(Banner::Kind::ok, QStringLiteral("已检测到 ") + title + u'。');
-            return;
-        }
-        show(Banner::Kind::error,
-             QStringLiteral("还是没检测到 ") + title + QStringLiteral("。装好后先打开一次 ") +
-                 title +
-                 QStringLiteral("，再点「重新检测」；不影响使用——点「应用」照样会写好配置。"));
+    // A command tool is looked for as a new terminal of the user finds it:
+    // the answer waits for a reading of the user's environment started now.
+    const int reading = Tools::cliName(tool) ? readEnvironment() : m_readingsEnded;
+    QTimer::singleShot(m_timings.recheckWait, Qt::PreciseTimer, this, [this, tool, reading] {
+        whenRead(reading, [this, tool] {
+            const QString title = Tools::title(tool);
+            if (isInstalled(tool)) {
+                show(Banner::Kind::ok, QStringLiteral("已检测到 ") + title + u'。');
+                return;
+            }
+            show(Banner::Kind::error,
+                 QStringLiteral("还是没检测到 ") + title + QStringLiteral("。装好后先打开一次 ") +
+                     title +
+                     QStringLiteral("，再点「重新检测」；不影响使用——点「应用」照样会写好配置。"));
+        });
     });
 }
 
@@ -267,14 +254,7 @@ void AppModel::launch(Tool tool)
 QCoro::Task<> AppModel::startInTerminal(Tool tool, QString name)
 {
     QPointer<AppModel> self(this);
-    // The lookup may start a login shell: kept off the main thread. The future
-    // is named before the co_await: g++ 12 destroys a capturing lambda that is
-    // a temporary of a co_await expression twice.
-    QFuture<std::optional<QString>> lookup =
-        QtConcurrent::run([name] { return AppControl::cliPath(name); });
-    const std::optional<QString> path = co_await lookup;
-    if (!self)
-        co_return;
+    const std::optional<QString> path = AppControl::cliPath(name, m_shellReading);
     const QString title = Tools::title(tool);
     const QString command =
         QStringLiteral("cd ~ && ") + (path ? TerminalScript::quoted(*path) : name);
@@ -282,11 +262,14 @@ QCoro::Task<> AppModel::startInTerminal(Tool tool, QString name)
     const bool handedOver = co_await opened;
     if (!self)
         co_return;
-    if (handedOver)
+    if (handedOver) {
+        // What the user does in the terminal may change the start-up files.
+        m_readWhenActive = true;
         show(Banner::Kind::ok, QStringLiteral("已在「终端」里启动 ") + title + u'。');
-    else
+    } else {
         show(Banner::Kind::error,
              QStringLiteral("打不开「终端」，请自己打开终端输入 ") + name + u'。');
+    }
 }
 
 void AppModel::install(Tool tool)
@@ -306,6 +289,8 @@ QCoro::Task<> AppModel::installInTerminal(Tool tool, QString command)
     if (!self)
         co_return;
     if (handedOver) {
+        // What the script installs may change the start-up files.
+        m_readWhenActive = true;
         show(Banner::Kind::info, QStringLiteral("已在「终端」里开始安装 ") + title +
                                      QStringLiteral("，装好后回来点「应用」。"));
         co_return;

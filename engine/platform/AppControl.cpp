@@ -1,13 +1,8 @@
 #include "engine/platform/AppControl.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
@@ -43,88 +38,18 @@ bool isCommandName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-// A line the shell prints around each answer; the random part keeps a
-// greeting from a start-up file from passing for one.
-QByteArray newMarker()
+bool isExecutableFile(const QString &path)
 {
-    return "qorvex-probe-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-}
-
-// Kills the shell and whatever its start-up files started: they share the
-// shell's new session and process group.
-void endGroup(QProcess &shell)
-{
-    if (shell.state() == QProcess::NotRunning)
-        return;
-    ::kill(-static_cast<pid_t>(shell.processId()), SIGKILL);
-    shell.waitForFinished(-1);
-}
-
-// Runs the user's shell as a terminal window starts it and asks it for all
-// the names at once. Only answers it completed before the time limit count,
-// and only a line that is an absolute path.
-QHash<QString, std::optional<QString>> fromLoginShell(const QStringList &names,
-                                                      std::chrono::milliseconds limit)
-{
-    QHash<QString, std::optional<QString>> found;
-    if (names.isEmpty())
-        return found;
-    const QByteArray marker = newMarker();
-    // The first line feed ends a greeting that did not end its line.
-    QByteArray probe = "printf '\\n%s\\n' " + marker;
-    for (const QString &name : names)
-        probe += "; command -v " + name.toUtf8() + "; printf '%s\\n' " + marker;
-
-    const QString program = Platform::current().loginShell();
-    QProcess shell;
-    // No terminal: a start-up file that reads input gets end-of-file, and
-    // an interactive shell can neither take a terminal nor be stopped for
-    // touching one.
-    shell.setChildProcessModifier([] { ::setsid(); });
-    shell.setStandardInputFile(QProcess::nullDevice());
-    shell.setStandardErrorFile(QProcess::nullDevice());
-    shell.start(program, UserShell::loginArguments(program) +
-                             QStringList{QStringLiteral("-c"), QString::fromUtf8(probe)});
-    if (!shell.waitForStarted(-1))
-        return found;
-    // A start-up file that waits, or prints without end, is cut off.
-    constexpr qsizetype outputLimit = 1 << 20;
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray output;
-    while (!shell.waitForFinished(50)) {
-        output += shell.readAllStandardOutput();
-        if (timer.hasExpired(limit.count()) || output.size() > outputLimit) {
-            endGroup(shell);
-            break;
-        }
-    }
-    output += shell.readAllStandardOutput();
-
-    // The lines between the n-th and the next marker answer the n-th name.
-    const QList<QByteArray> lines = output.split('\n');
-    qsizetype index = -1;
-    std::optional<QString> answer;
-    for (const QByteArray &raw : lines) {
-        const QByteArray line = raw.trimmed();
-        if (line == marker) {
-            if (index >= 0 && index < names.size())
-                found.insert(names[index], answer);
-            ++index;
-            answer.reset();
-        } else if (index >= 0 && !answer && line.startsWith('/')) {
-            answer = QString::fromUtf8(line);
-        }
-    }
-    return found;
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
 }
 
 std::optional<QString> inFolders(const QString &name)
 {
     for (const QString &folder : cliFolders()) {
-        const QFileInfo candidate(folder + u'/' + name);
-        if (candidate.isFile() && candidate.isExecutable())
-            return candidate.filePath();
+        const QString candidate = folder + u'/' + name;
+        if (isExecutableFile(candidate))
+            return candidate;
     }
     return std::nullopt;
 }
@@ -168,43 +93,37 @@ bool installed(const QString &bundleID)
     return Platform::current().applicationPath(bundleID).has_value();
 }
 
-std::optional<QString> cliPath(const QString &name)
+std::optional<QString> cliPath(const QString &name, const ShellReading &reading)
 {
-    return cliPaths({name}).value(name);
-}
-
-QHash<QString, std::optional<QString>> cliPaths(const QStringList &names,
-                                                std::chrono::milliseconds limit)
-{
-    QHash<QString, std::optional<QString>> found;
-    QStringList rest;
-    for (const QString &name : names) {
-        if (found.contains(name) || rest.contains(name))
+    if (!isCommandName(name))
+        return std::nullopt;
+    if (const auto path = inFolders(name))
+        return path;
+    if (const auto program = reading.programs.constFind(name);
+        program != reading.programs.constEnd() && isExecutableFile(*program))
+        return *program;
+    const QString path = reading.environment.value(QStringLiteral("PATH"));
+    for (const QString &folder : path.split(u':', Qt::SkipEmptyParts)) {
+        // A relative entry would depend on this process's working folder.
+        if (!folder.startsWith(u'/'))
             continue;
-        found.insert(name, std::nullopt);
-        if (!isCommandName(name))
-            continue;
-        if (const auto path = inFolders(name))
-            found.insert(name, path);
-        else
-            rest.append(name);
+        const QString candidate = folder + u'/' + name;
+        if (isExecutableFile(candidate))
+            return candidate;
     }
-    const auto answers = fromLoginShell(rest, limit);
-    for (auto it = answers.cbegin(); it != answers.cend(); ++it)
-        found.insert(it.key(), it.value());
-    return found;
+    return std::nullopt;
 }
 
-bool cliInstalled(const QString &name)
+bool cliInstalled(const QString &name, const ShellReading &reading)
 {
-    return cliPath(name).has_value();
+    return cliPath(name, reading).has_value();
 }
 
 QFuture<bool> runInTerminal(const QString &command, const QString &title, bool launching,
                             const QProcessEnvironment &environment)
 {
     const Platform &platform = Platform::current();
-    const QString text = launching ? TerminalScript::start(command, title, platform.terminalShell())
+    const QString text = launching ? TerminalScript::start(command, title, platform.userShell())
                                    : TerminalScript::install(command, title);
     const std::optional<QString> path = ScriptFile::create(text.toUtf8());
     if (!path)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/ShellReading.h"
 
 // Finds, quits and starts the tools' applications and command-line tools;
 // every operating-system call goes through the Platform seam.
@@ -25,17 +26,13 @@ QList<RunningApplication> running(const QString &bundleID);
 // Whether an application with the identifier is installed.
 bool installed(const QString &bundleID);
 
-// How long the user's shell may take to answer a command lookup.
-inline constexpr std::chrono::milliseconds shellLookupLimit{10000};
-
-// Where a command-line tool is: the usual install folders first, then the
-// search path of the user's own shell, started as a terminal window starts
-// it. Blocks while that shell runs.
-std::optional<QString> cliPath(const QString &name);
-bool cliInstalled(const QString &name);
-// The same for several names, with one shell for all of them.
-QHash<QString, std::optional<QString>> cliPaths(const QStringList &names,
-                                                std::chrono::milliseconds limit = shellLookupLimit);
+// Where a command-line tool is, as a new terminal window of the user finds
+// it: the usual install folders first, then the absolute program its alias
+// or function runs, then the search path, all as the reading of the user's
+// shell has them (the session's search path when it was not read). Looks
+// only at files: no shell starts.
+std::optional<QString> cliPath(const QString &name, const ShellReading &reading);
+bool cliInstalled(const QString &name, const ShellReading &reading);
 
 // Writes an install script (or, launching, a start script) for the command
 // (TerminalScript, ScriptFile) and runs it in a terminal window with the

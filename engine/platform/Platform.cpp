@@ -22,7 +22,6 @@
 #include "engine/platform/DetachedStart.h"
 #include "engine/platform/TerminalLaunch.h"
 #include "engine/platform/TerminalScript.h"
-#include "engine/platform/TerminalShell.h"
 #include "engine/platform/UserShell.h"
 
 namespace {
@@ -34,18 +33,10 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
-// Starts a program on its own, detached from this process and its output.
-bool startDetached(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    DetachedStart::prepare(process, program, arguments);
-    return process.startDetached();
-}
-
-// The shell the user's account names.
+// The shell of the account, from the user database.
 std::optional<QString> accountShell()
 {
-    // The reentrant form: command probes ask from worker threads.
+    // The reentrant form: this may be asked from worker threads.
     passwd entry{};
     passwd *found = nullptr;
     char buffer[4096];
@@ -53,6 +44,14 @@ std::optional<QString> accountShell()
         found->pw_shell)
         return QString::fromLocal8Bit(found->pw_shell);
     return std::nullopt;
+}
+
+// Starts a program on its own, detached from this process and its output.
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    DetachedStart::prepare(process, program, arguments);
+    return process.startDetached();
 }
 } // namespace
 
@@ -117,15 +116,9 @@ QFuture<bool> Platform::openInTerminal(const QString &scriptPath,
         environment);
 }
 
-QString Platform::loginShell() const
+QString Platform::userShell() const
 {
-    return UserShell::choose(accountShell(), qEnvironmentVariable("SHELL"));
-}
-
-QString Platform::terminalShell() const
-{
-    return TerminalShell::choose(accountShell(), qEnvironmentVariable("SHELL"),
-                                 TerminalShell::listed());
+    return UserShell::own(accountShell(), qEnvironmentVariable("SHELL"));
 }
 
 bool Platform::openAddress(const QUrl &url) const

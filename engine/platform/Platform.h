@@ -46,12 +46,10 @@ public:
     // loop.
     virtual QFuture<bool> openInTerminal(const QString &scriptPath,
                                          const QProcessEnvironment &environment) const;
-    // The user's own shell, which knows the user's command search path: the
-    // account's shell, then $SHELL, else zsh (UserShell::choose).
-    virtual QString loginShell() const;
-    // The interactive shell a new terminal window of the user starts, of any
-    // family (TerminalShell::choose).
-    virtual QString terminalShell() const;
+    // The shell a new terminal window of the user starts, of whatever
+    // family (fish too): the account's, else $SHELL when /etc/shells lists
+    // it (UserShell::own).
+    virtual QString userShell() const;
 
     // The desktop session; main thread only.
     // Hands an address (web page, folder) to its default handler.

@@ -1,5 +1,8 @@
 #include "engine/platform/UserShell.h"
 
+#include <algorithm>
+
+#include <QFile>
 #include <QFileInfo>
 
 namespace UserShell {
@@ -11,32 +14,50 @@ QString nameOf(const QString &shell)
     return QFileInfo(shell).fileName();
 }
 
-bool isBashOrZsh(const QString &shell)
-{
-    const QString name = nameOf(shell);
-    return name == QStringLiteral("bash") || name == QStringLiteral("zsh");
-}
-
 } // namespace
 
 bool usable(const QString &path)
 {
-    static const QStringList shells = {
-        QStringLiteral("sh"),   QStringLiteral("bash"), QStringLiteral("zsh"),
-        QStringLiteral("dash"), QStringLiteral("ksh"),  QStringLiteral("ksh93"),
-        QStringLiteral("mksh"), QStringLiteral("yash"), QStringLiteral("ash"),
-    };
-    if (!path.startsWith(u'/') || !shells.contains(nameOf(path)))
+    if (!path.startsWith(u'/') || familyOf(path) != Family::bourne)
         return false;
     const QFileInfo info(path);
     return info.isFile() && info.isExecutable();
 }
 
-QString choose(const std::optional<QString> &account, const QString &environment)
+QStringList listedShells()
+{
+    QFile file(QStringLiteral("/etc/shells"));
+    // What the C library assumes without the file.
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/bin/sh"), QStringLiteral("/bin/csh")};
+    QStringList shells;
+    for (const QByteArray &raw : file.read(64 * 1024).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('/'))
+            shells.append(QString::fromLocal8Bit(line));
+    }
+    return shells;
+}
+
+bool listed(const QString &path, const QStringList &shells)
+{
+    const QFileInfo info(path);
+    if (!path.startsWith(u'/') || !info.isFile() || !info.isExecutable())
+        return false;
+    if (shells.contains(path))
+        return true;
+    const QString target = info.canonicalFilePath();
+    return std::any_of(shells.begin(), shells.end(), [&target](const QString &shell) {
+        return QFileInfo(shell).canonicalFilePath() == target;
+    });
+}
+
+QString choose(const std::optional<QString> &account, const QString &environment,
+               const QStringList &shells)
 {
     if (account && usable(*account))
         return *account;
-    if (usable(environment))
+    if (usable(environment) && listed(environment, shells))
         return environment;
     const QString zsh = QStringLiteral("/bin/zsh");
     if (usable(zsh))
@@ -44,11 +65,36 @@ QString choose(const std::optional<QString> &account, const QString &environment
     return QStringLiteral("/bin/sh");
 }
 
-QStringList loginArguments(const QString &shell)
+QString own(const std::optional<QString> &account, const QString &environment,
+            const QStringList &shells)
 {
-    if (isBashOrZsh(shell))
-        return {QStringLiteral("-i"), QStringLiteral("-l")};
-    return {QStringLiteral("-l")};
+    if (account) {
+        const QFileInfo info(*account);
+        if (listed(*account, shells) ||
+            (familyOf(*account) != Family::unknown && account->startsWith(u'/') && info.isFile() &&
+             info.isExecutable()))
+            return *account;
+    }
+    if (listed(environment, shells))
+        return environment;
+    return choose(account, environment, shells);
+}
+
+Family familyOf(const QString &shell)
+{
+    static const QStringList bourne = {
+        QStringLiteral("sh"),   QStringLiteral("bash"), QStringLiteral("zsh"),
+        QStringLiteral("dash"), QStringLiteral("ksh"),  QStringLiteral("ksh93"),
+        QStringLiteral("mksh"), QStringLiteral("yash"), QStringLiteral("ash"),
+    };
+    const QString name = nameOf(shell);
+    if (bourne.contains(name))
+        return Family::bourne;
+    if (name == QStringLiteral("fish"))
+        return Family::fish;
+    if (name == QStringLiteral("tcsh") || name == QStringLiteral("csh"))
+        return Family::csh;
+    return Family::unknown;
 }
 
 } // namespace UserShell

@@ -14,13 +14,32 @@ namespace UserShell {
 // in its language; nologin, false and the like are no shells).
 bool usable(const QString &path);
 
-// The account's shell when usable, else $SHELL when usable, else zsh where
-// present, else sh.
-QString choose(const std::optional<QString> &account, const QString &environment);
+// The login shells /etc/shells lists.
+QStringList listedShells();
 
-// The options, before "-c" or a script, that make the shell read what a
-// terminal's shell reads: an interactive login shell for bash and zsh, a
-// login shell for the others.
-QStringList loginArguments(const QString &shell);
+// Whether the path is an executable file that the list names, itself or
+// through the file a link leads to.
+bool listed(const QString &path, const QStringList &shells);
+
+// The account's shell when usable, else $SHELL when usable and listed in
+// /etc/shells, else zsh where present, else sh.
+QString choose(const std::optional<QString> &account, const QString &environment,
+               const QStringList &shells = listedShells());
+
+// The shell a new terminal window of the user starts, of whatever family:
+// the account's shell when it is a listed or known shell, else $SHELL when
+// listed, else what choose() gives.
+QString own(const std::optional<QString> &account, const QString &environment,
+            const QStringList &shells = listedShells());
+
+// The languages a start-up environment can be read in.
+enum class Family
+{
+    bourne,
+    fish,
+    csh,
+    unknown,
+};
+Family familyOf(const QString &shell);
 
 } // namespace UserShell

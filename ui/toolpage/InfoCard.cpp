@@ -81,12 +81,17 @@ InfoCard::InfoCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     // The row wraps so that no action is cut at the narrowest window.
     new WrapLayout(14, m_actions);
     column->addWidget(m_actions);
+    m_readingNote = ViewText::wrapping(QString(), 11.5, Palette::warn(), QFont::Normal, card);
+    m_readingNote->setObjectName(QStringLiteral("shellReadingNote"));
+    column->addWidget(m_readingNote);
     m_lastApplied = ViewText::wrapping(QString(), 11.5, Palette::muted(), QFont::Normal, card);
     m_lastApplied->setObjectName(QStringLiteral("lastApplied"));
     column->addWidget(m_lastApplied);
     row->addLayout(column, 1);
 
     connect(&m_model, &AppModel::cliInstalledChanged, this, &InfoCard::refresh);
+    connect(&m_model, &AppModel::shellReadingChanged, this, &InfoCard::showReadingNote);
+    showReadingNote();
     // A re-apply of the same key leaves the statuses as they were but writes
     // a new apply record.
     connect(&m_model, &AppModel::localStateRead, this, &InfoCard::refresh);
@@ -115,6 +120,24 @@ void InfoCard::refresh()
     const std::optional<QString> last = m_model.writer().lastApplied(m_tool);
     m_lastApplied->setText(last ? QStringLiteral("上次由工具箱应用：") + *last : QString());
     m_lastApplied->setVisible(last.has_value());
+}
+
+void InfoCard::showReadingNote()
+{
+    // What the card says about installing then comes from the usual install
+    // folders and the session's search path only.
+    const ShellReading &reading = m_model.shellReading();
+    QString text;
+    if (Tools::cliName(m_tool) && reading.outcome == ShellReading::Outcome::timedOut) {
+        const auto seconds = (reading.limit.count() + 999) / 1000;
+        text = QStringLiteral("终端的启动配置运行超过 ") + QString::number(seconds) +
+               QStringLiteral(" 秒还没结束，这里只按常用安装位置和当前会话的 PATH 检测。");
+    } else if (Tools::cliName(m_tool) && reading.outcome == ShellReading::Outcome::failed) {
+        text =
+            QStringLiteral("没能读到终端的启动配置，这里只按常用安装位置和当前会话的 PATH 检测。");
+    }
+    m_readingNote->setText(text);
+    m_readingNote->setVisible(!text.isEmpty());
 }
 
 QWidget *InfoCard::makeItem(Item item)

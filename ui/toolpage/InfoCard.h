@@ -14,7 +14,8 @@ class AlertSheet;
 
 // The first card of a tool page: what an apply writes, and the tool-level
 // actions around its configuration (install or download, re-check, launch,
-// reveal, restore after a confirmation), with the time of the last apply.
+// reveal, restore after a confirmation), with the time of the last apply and,
+// on a command tool's page, a note when the user's shell could not be read.
 class InfoCard final : public QWidget
 {
     Q_OBJECT
@@ -43,12 +44,14 @@ public:
 
 private:
     QWidget *makeItem(Item item);
+    void showReadingNote();
     void askRestore();
 
     AppModel &m_model;
     Tool m_tool;
     ToolStatus m_status;
     QWidget *m_actions = nullptr;
+    QLabel *m_readingNote = nullptr;
     QLabel *m_lastApplied = nullptr;
     QPointer<AlertSheet> m_confirmRestore;
     QList<Item> m_shown;

@@ -81,7 +81,7 @@ RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive) {
-                    m_model.refreshLocal();
+                    m_model.activated();
                     // Settings that never arrived (a start without network).
                     m_model.loadSettings();
                 }

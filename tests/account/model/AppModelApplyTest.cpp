@@ -307,13 +307,8 @@ TEST_F(ApplyTest, WriteFailureReopensAtOnce)
     AppModel::Timings timings = m.timings();
     timings.reopenWait = 10s;
     m.setTimings(timings);
-    AppModelTestAccess::settleProbes(m);
-    // Every refresh starts a probe, which asks the lookup.
-    const auto lookups = std::make_shared<std::atomic<int>>(0);
-    m.setCliLookup([lookups](const QString &) {
-        ++*lookups;
-        return false;
-    });
+    int refreshes = 0;
+    QObject::connect(&m, &AppModel::localStateRead, &m, [&refreshes] { ++refreshes; });
     const APIKey key = keyFor(Tool::codex);
 
     QElapsedTimer timer;
@@ -326,8 +321,7 @@ TEST_F(ApplyTest, WriteFailureReopensAtOnce)
     EXPECT_EQ(m_events.last(), QStringLiteral("idle"));
     EXPECT_TRUE(waitUntil(
         [] { return AppControl::running(QStringLiteral("com.openai.codex")).size() == 1; }));
-    AppModelTestAccess::settleProbes(m);
-    EXPECT_EQ(lookups->load(), 0);
+    EXPECT_EQ(refreshes, 0);
 }
 
 // Restore brings back the files before the apply; a backup that cannot be

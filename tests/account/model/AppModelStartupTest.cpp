@@ -3,8 +3,10 @@
 #include <chrono>
 #include <memory>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
-#include <QSemaphore>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -348,34 +350,166 @@ TEST_F(StartupTest, CommandLineProbe)
     EXPECT_FALSE(m.isInstalled(Tool::codex));
 }
 
-// Overlapping probes: the one that finishes last decides, even when it
-// started first.
-TEST_F(StartupTest, LastProbeToFinishWins)
+// The user's environment as the model reads it: bash as the user's shell,
+// whose .bashrc notes every start.
+class ShellReadingTest : public ModelTest
 {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        platform.setUserShell(QStringLiteral("/bin/bash"));
+    }
+
+    // How many times the user's start-up file has run.
+    qsizetype reads() const
+    {
+        return TempHome::read(home.file(QStringLiteral("reads"))).count('\n');
+    }
+
+    void bashrc(const QByteArray &tail)
+    {
+        home.write(QStringLiteral(".bashrc"), "echo x >> \"$HOME/reads\"\n" + tail);
+    }
+
+    // Re-checks the tool and waits for its banner.
+    std::optional<Banner> recheck(AppModel &m, Tool tool)
+    {
+        m.setBanner(std::nullopt);
+        m.recheck(tool);
+        waitUntil([&] { return m.banner().has_value(); }, 30s);
+        return m.banner();
+    }
+};
+
+// Read once at start, again on a re-check of a command tool, and on the
+// first activation after a terminal script was started; never on other
+// activations, refreshes or re-checks of a desktop tool.
+TEST_F(ShellReadingTest, ReadOnlyWhenAskedFor)
+{
+    bashrc({});
     AppModel &m = makeModel();
-    AppModelTestAccess::settleProbes(m);
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    EXPECT_EQ(reads(), 1);
+    EXPECT_EQ(m.shellReading().outcome, ShellReading::Outcome::read);
+    for (int i = 0; i < 3; ++i) {
+        m.activated();
+        m.refreshLocal();
+    }
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    EXPECT_EQ(reads(), 1);
 
-    // The first probe finds only claude, once released; the second finds
-    // only gemini, at once.
-    // Shared: it must outlive the probe even if an assertion ends the test.
-    const auto release = std::make_shared<QSemaphore>();
-    m.setCliLookup([release](const QString &name) {
-        if (name == QStringLiteral("claude"))
-            release->tryAcquire(1, 10000);
-        return name == QStringLiteral("claude");
+    ASSERT_TRUE(recheck(m, Tool::qwenCode).has_value());
+    EXPECT_EQ(reads(), 2);
+    ASSERT_TRUE(recheck(m, Tool::codex).has_value());
+    EXPECT_EQ(reads(), 2);
+
+    m.install(Tool::geminiCli);
+    ASSERT_EQ(platform.scripts().size(), 1);
+    EXPECT_EQ(reads(), 2);
+    m.activated();
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    EXPECT_EQ(reads(), 3);
+    m.activated();
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    EXPECT_EQ(reads(), 3);
+    EXPECT_EQ(AppModelTestAccess::readings(m), 3);
+}
+
+// A re-check answers from a reading started after the click: a start-up file
+// changed by an installer (a new folder on PATH holding the tool) counts,
+// although the reading takes longer than the re-check's wait.
+TEST_F(ShellReadingTest, RecheckAnswersAfterItsReading)
+{
+    bashrc({});
+    AppModel &m = makeModel();
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    EXPECT_FALSE(m.isInstalled(Tool::qwenCode));
+
+    const QString qwen = home.write(QStringLiteral("tools/bin/qwen"), "#!/bin/sh\n");
+    QFile::setPermissions(qwen, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    bashrc("sleep 1\nexport PATH=\"$HOME/tools/bin:$PATH\"\n");
+    m.refreshLocal();
+    EXPECT_FALSE(m.isInstalled(Tool::qwenCode));
+    m.recheck(Tool::qwenCode);
+    spin(500ms);
+    EXPECT_FALSE(m.banner().has_value());
+    ASSERT_TRUE(waitUntil([&] { return m.banner().has_value(); }, 30s));
+    EXPECT_EQ(m.banner()->text, QStringLiteral("已检测到 Qwen Code。"));
+    EXPECT_TRUE(m.terminalEnvironment()
+                    .value(QStringLiteral("PATH"))
+                    .startsWith(home.file(QStringLiteral("tools/bin:"))));
+}
+
+// A start-up file slower than the limit: the reading is reported as out of
+// time with its limit, the tools are looked up in the install folders and
+// the session's search path, and terminal scripts get the session's
+// environment.
+TEST_F(ShellReadingTest, ReadingOutOfTime)
+{
+    bashrc("export FROM_BASHRC=1\n");
+    AppModel &m = makeModel();
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    EXPECT_TRUE(m.terminalEnvironment().contains(QStringLiteral("FROM_BASHRC")));
+
+    bashrc("export FROM_BASHRC=1\nsleep 30\n");
+    AppModel::Timings timings = m.timings();
+    timings.shellReadLimit = 300ms;
+    m.setTimings(timings);
+    const QString claude = home.write(QStringLiteral(".local/bin/claude"), "#!/bin/sh\n");
+    QFile::setPermissions(claude, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto banner = recheck(m, Tool::geminiCli);
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->kind, Banner::Kind::error);
+    EXPECT_EQ(m.shellReading().outcome, ShellReading::Outcome::timedOut);
+    EXPECT_EQ(m.shellReading().limit, 300ms);
+    EXPECT_EQ(m.terminalEnvironment(), ShellReading::sessionEnvironment());
+    EXPECT_TRUE(m.isInstalled(Tool::claudeCode));
+    EXPECT_FALSE(m.isInstalled(Tool::geminiCli));
+}
+
+// While a slow start-up file runs, the event loop keeps turning (the window
+// paints and takes clicks), activations meanwhile start nothing, and a model
+// that goes while its reading runs returns at once and ends the shell.
+TEST_F(ShellReadingTest, NeverBlocksTheWindow)
+{
+    bashrc("sleep 3\n");
+    QElapsedTimer reading;
+    reading.start();
+    AppModel &m = makeModel(false);
+    qint64 longest = 0;
+    QElapsedTimer gap;
+    gap.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.restart());
+        m.activated();
     });
-    m.refreshLocal();
-    m.setCliLookup([](const QString &name) { return name == QStringLiteral("gemini"); });
-    m.refreshLocal();
-    ASSERT_TRUE(waitUntil([&] { return m.cliInstalled().value(Tool::geminiCli); }));
+    tick.start(10);
+    ASSERT_TRUE(
+        waitUntil([&] { return m.shellReading().outcome != ShellReading::Outcome::notRead; }, 30s));
+    tick.stop();
+    EXPECT_GE(reading.elapsed(), 2900);
+    // The shell takes 3 s; a window waiting on it would stall that long.
+    EXPECT_LT(longest, 1000);
+    EXPECT_EQ(reads(), 1);
 
-    release->release();
-    ASSERT_TRUE(waitUntil([&] { return m.cliInstalled().value(Tool::claudeCode); }));
-    const QHash<Tool, bool> first{{Tool::claudeCode, true},
-                                  {Tool::geminiCli, false},
-                                  {Tool::grokBuild, false},
-                                  {Tool::qwenCode, false}};
-    EXPECT_EQ(m.cliInstalled(), first);
+    bashrc("sleep 300 & echo $! > \"$HOME/child\"; wait\n");
+    m.recheck(Tool::qwenCode);
+    const QString childFile = home.file(QStringLiteral("child"));
+    ASSERT_TRUE(waitUntil([&] { return !TempHome::read(childFile).trimmed().isEmpty(); }, 20s));
+    const QByteArray child = TempHome::read(childFile).trimmed();
+    QElapsedTimer going;
+    going.start();
+    dropModel();
+    EXPECT_LT(going.elapsed(), 5000);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QByteArray fields = TempHome::read(
+                QStringLiteral("/proc/") + QString::fromUtf8(child) + QStringLiteral("/stat"));
+            return fields.isEmpty() || fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+        },
+        10s));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     AppModel &probedModel()
     {
         AppModel &m = makeModel();
-        AppModelTestAccess::settleProbes(m);
+        EXPECT_TRUE(AppModelTestAccess::settleReading(m));
         EXPECT_FALSE(m.cliInstalled().isEmpty());
         return m;
     }
@@ -80,9 +80,6 @@ TEST_F(ToolActionsTest, Recheck)
     AppModel::Timings timings = m.timings();
     timings.recheckWait = 300ms;
     m.setTimings(timings);
-    m.setCliLookup([bin = home.file(QStringLiteral(".local/bin/"))](const QString &name) {
-        return QFileInfo(bin + name).isExecutable();
-    });
     for (const Case &c : cases) {
         SCOPED_TRACE(Tools::rawValue(c.tool).toStdString());
         if (c.install && Tools::cliName(c.tool))

@@ -21,6 +21,7 @@
 #include "account/service/API.h"
 #include "engine/platform/AppControl.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FixtureApplication.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserHomeTest.h"
@@ -36,15 +37,20 @@ struct AppModelTestAccess
         return model.authed(std::move(path), std::move(method), std::move(body));
     }
 
-    // Lets every command-line probe started so far finish and assign.
-    static void settleProbes(AppModel &model)
+    // Lets the readings of the user's environment asked for so far end.
+    static bool settleReading(AppModel &model)
     {
-        for (QFuture<QHash<Tool, bool>> &probe : model.m_probes)
-            probe.waitForFinished();
-        // A finished probe has already posted its result to the main thread.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        while (model.m_readingsEnded < model.m_readingsStarted || model.m_readAgain) {
+            if (timer.hasExpired(30000))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
     }
+    // How many readings have started.
+    static int readings(const AppModel &model) { return model.m_readingsStarted; }
 };
 
 // The desktop as the model's tests see it: applications only from the test's
@@ -76,8 +82,18 @@ public:
         m_environments.append(environment);
         return QtFuture::makeReadyFuture(terminalPresent);
     }
-    // No login shell answers: only the install folders count.
-    QString loginShell() const override { return QStringLiteral("/bin/false"); }
+    // The user's shell whose environment the model reads: sh, which reads
+    // no start-up file here, unless a test chooses another.
+    QString userShell() const override
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_userShell;
+    }
+    void setUserShell(const QString &shell)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_userShell = shell;
+    }
     bool openAddress(const QUrl &url) const override
     {
         const QMutexLocker lock(&m_mutex);
@@ -117,31 +133,8 @@ private:
     mutable QList<QProcessEnvironment> m_environments;
     mutable QList<QUrl> m_opened;
     mutable QStringList m_revealed;
+    QString m_userShell = QStringLiteral("/bin/sh");
 };
-
-// Runs the event loop until the condition holds or the limit passes.
-inline bool waitUntil(const std::function<bool()> &condition,
-                      std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// Runs the event loop for a while.
-inline void spin(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A model over a fresh home folder (the running user's too, for the session
 // and address stores), talking to a stand-in service, with short waits.

@@ -122,14 +122,6 @@ public:
     QStringList applicationFolders() const override { return folders; }
 };
 
-// The real platform with the user's shell of the test's choosing.
-class ShellPlatform final : public Platform
-{
-public:
-    QString shell;
-    QString loginShell() const override { return shell; }
-};
-
 // Fixture bundles whose executable is a small shell script, run as real
 // processes; every instance still running at the end is killed.
 class ApplicationControl : public ::testing::Test
@@ -356,7 +348,7 @@ protected:
     {
     public:
         QString shell = QStringLiteral("/bin/bash");
-        QString terminalShell() const override { return shell; }
+        QString userShell() const override { return shell; }
     };
 
     void SetUp() override
@@ -669,176 +661,43 @@ private:
 // executable does not count.
 TEST_F(CommandLookup, FoldersInOrder)
 {
+    const ShellReading reading;
     make(QStringLiteral(".npm-global/bin/") + name, "#!/bin/sh\n", true);
     const QString local = make(QStringLiteral(".local/bin/") + name, "#!/bin/sh\n", true);
     const QString grok = make(QStringLiteral(".grok/bin/") + name, "#!/bin/sh\n", false);
-    EXPECT_EQ(AppControl::cliPath(name), local);
+    EXPECT_EQ(AppControl::cliPath(name, reading), local);
 
     makeExecutable(grok);
-    EXPECT_EQ(AppControl::cliPath(name), grok);
-    EXPECT_TRUE(AppControl::cliInstalled(name));
+    EXPECT_EQ(AppControl::cliPath(name, reading), grok);
+    EXPECT_TRUE(AppControl::cliInstalled(name, reading));
 }
 
-// Through the login shell the user's own search path applies, also when
-// its profile reads input; an answer that is no path, a missing command and
-// a name that is no plain command name give nothing.
-TEST_F(CommandLookup, LoginShellSearchPath)
+// After the install folders, the program an alias names, then the search
+// path read, in its order: only executable files, only absolute folders; a
+// missing command and a name that is no plain command name give nothing.
+TEST_F(CommandLookup, AliasThenSearchPathRead)
 {
-    const QString folder = QStringLiteral("qvpath") + uniqueSuffix();
-    const QString tool = make(folder + QStringLiteral("/") + name, "#!/bin/sh\n", true);
-    const QString function = name + QStringLiteral("fn");
-    const QByteArray profile = "export PATH=\"$HOME/" + folder.toUtf8() + ":$PATH\"\n" +
-                               function.toUtf8() +
-                               "() { :; }\n"
-                               // A profile that asks for input must not stall the lookup.
-                               "read -r answer\n";
-    // bash and sh read ".profile" as login shells, zsh ".zprofile".
-    make(QStringLiteral(".profile"), profile, false);
-    make(QStringLiteral(".zprofile"), profile, false);
+    const QString first = QStringLiteral("qvfirst") + uniqueSuffix();
+    const QString second = QStringLiteral("qvsecond") + uniqueSuffix();
+    make(first + u'/' + name, "#!/bin/sh\n", false);
+    const QString inSecond = make(second + u'/' + name, "#!/bin/sh\n", true);
+    const QString aliased = make(QStringLiteral("qvlocal/") + name, "#!/bin/sh\n", true);
 
-    EXPECT_EQ(AppControl::cliPath(name), tool);
-    EXPECT_EQ(AppControl::cliPath(function), std::nullopt);
-    EXPECT_EQ(AppControl::cliPath(name + QStringLiteral("missing")), std::nullopt);
-    EXPECT_FALSE(AppControl::cliInstalled(name + QStringLiteral("missing")));
+    ShellReading reading;
+    reading.environment.insert(QStringLiteral("PATH"), QStringLiteral(".:") + home(first) + u':' +
+                                                           home(second) + QStringLiteral("::"));
+    EXPECT_EQ(AppControl::cliPath(name, reading), inSecond);
 
-    const QString marker = home(QStringLiteral("ran-") + uniqueSuffix());
-    EXPECT_EQ(AppControl::cliPath(name + QStringLiteral(";touch ") + marker), std::nullopt);
-    EXPECT_EQ(AppControl::cliPath(QStringLiteral("../") + folder + u'/' + name), std::nullopt);
-    EXPECT_FALSE(TempHome::exists(marker));
-}
+    reading.programs.insert(name, aliased);
+    EXPECT_EQ(AppControl::cliPath(name, reading), aliased);
+    // An alias whose program is gone leaves the search path to answer.
+    reading.programs.insert(name, home(QStringLiteral("qvgone/")) + name);
+    EXPECT_EQ(AppControl::cliPath(name, reading), inSecond);
 
-// Homes set up as Linux users set them up, each with the user's shell of
-// the test's choosing; HOME points at the home while a test runs.
-class UserHomes : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_home = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        Platform::install(&platform);
-    }
-    void TearDown() override
-    {
-        qputenv("HOME", m_home);
-        Platform::install(nullptr);
-    }
-
-    static bool present(const QString &shell) { return QFileInfo(shell).isExecutable(); }
-
-    // A stand-in command in the folder nvm puts on PATH.
-    QString nvmCommand(const QString &name, const QByteArray &body = "echo ran\n")
-    {
-        const QString path = home.write(nvmBin + name, "#!/bin/sh\n" + body);
-        makeExecutable(path);
-        return path;
-    }
-
-    // The start of Debian's stock start-up files: ".profile" reads ".bashrc"
-    // for bash, and ".bashrc" returns at once unless the shell is interactive.
-    void debianBash(const QByteArray &bashrcTail)
-    {
-        home.write(QStringLiteral(".profile"), "if [ -n \"$BASH_VERSION\" ]; then\n"
-                                               "    if [ -f \"$HOME/.bashrc\" ]; then\n"
-                                               "\t. \"$HOME/.bashrc\"\n"
-                                               "    fi\n"
-                                               "fi\n");
-        home.write(QStringLiteral(".bashrc"),
-                   "case $- in\n    *i*) ;;\n      *) return;;\nesac\nHISTCONTROL=ignoreboth\n" +
-                       bashrcTail);
-    }
-
-    const QString nvmBin = QStringLiteral(".nvm/versions/node/v22.11.0/bin/");
-    const QByteArray nvmPath = "export NVM_DIR=\"$HOME/.nvm\"\n"
-                               "export PATH=\"$NVM_DIR/versions/node/v22.11.0/bin:$PATH\"\n";
-    TempHome home;
-    ShellPlatform platform;
-
-private:
-    QByteArray m_home;
-};
-
-// A command that only the user's start-up files put on PATH is found by
-// starting the user's own shell as a terminal window would: bash with nvm
-// after Debian's guard in ".bashrc", zsh with it in ".zshrc", sh with it in
-// ".profile". Greetings (one of them an absolute path), a prompt for input
-// and lines for another shell change nothing; one shell answers all names.
-TEST_F(UserHomes, CommandsFromTheUsersStartupFiles)
-{
-    const QString claude = nvmCommand(QStringLiteral("claude"));
-    const QString gemini = nvmCommand(QStringLiteral("gemini"));
-    const QByteArray greeting = "echo 'Welcome!'\necho /usr/games/fortune\nprintf 'no newline'\n"
-                                "read -r answer\nqwen() { :; }\n"
-                                "echo $$ >> \"$HOME/starts\"\n";
-    struct Case
-    {
-        QString shell;
-        std::function<void()> setUp;
-    };
-    const Case cases[] = {
-        {QStringLiteral("/bin/bash"), [&] { debianBash(greeting + nvmPath); }},
-        {QStringLiteral("/bin/zsh"),
-         [&] {
-             home.write(QStringLiteral(".zshrc"), greeting + nvmPath);
-             // bash's files are not zsh's.
-             debianBash({});
-         }},
-        {QStringLiteral("/bin/sh"),
-         [&] {
-             home.write(QStringLiteral(".profile"), greeting + nvmPath);
-             home.write(QStringLiteral(".bashrc"), "export PATH=/nowhere:$PATH\n");
-         }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.shell.toStdString());
-        if (!present(c.shell))
-            continue;
-        for (const char *file : {".profile", ".bashrc", ".zshrc", "starts"})
-            QFile::remove(home.file(QString::fromUtf8(file)));
-        c.setUp();
-        platform.shell = c.shell;
-        const QStringList names = {QStringLiteral("claude"), QStringLiteral("qwen"),
-                                   QStringLiteral("gemini"), QStringLiteral("qvnothere")};
-        const auto found = AppControl::cliPaths(names);
-        EXPECT_EQ(found.value(QStringLiteral("claude")), claude);
-        EXPECT_EQ(found.value(QStringLiteral("gemini")), gemini);
-        EXPECT_EQ(found.value(QStringLiteral("qwen")), std::nullopt);
-        EXPECT_EQ(found.value(QStringLiteral("qvnothere")), std::nullopt);
-        EXPECT_EQ(found.size(), names.size());
-        EXPECT_EQ(TempHome::read(home.file(QStringLiteral("starts"))).count('\n'), 1);
-        EXPECT_EQ(AppControl::cliPath(QStringLiteral("claude")), claude);
-    }
-}
-
-// A shell whose start-up file never finishes, or prints without end, holds
-// the lookup only until its time limit; it and what it started are ended.
-TEST_F(UserHomes, ShellThatNeverAnswers)
-{
-    nvmCommand(QStringLiteral("claude"));
-    platform.shell = QStringLiteral("/bin/bash");
-    for (const QByteArray &stall :
-         {QByteArray("sleep 300 & echo $! > \"$HOME/child\"; wait\n"), QByteArray("yes\n")}) {
-        SCOPED_TRACE(stall.constData());
-        QFile::remove(home.file(QStringLiteral("child")));
-        debianBash(nvmPath + stall);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_EQ(
-            AppControl::cliPaths({QStringLiteral("claude")}, 500ms).value(QStringLiteral("claude")),
-            std::nullopt);
-        // Far below the stall, with room for a loaded machine.
-        EXPECT_LT(timer.elapsed(), 20000);
-        const QByteArray child = TempHome::read(home.file(QStringLiteral("child"))).trimmed();
-        if (child.isEmpty())
-            continue;
-        // Gone, or ended and waiting for the system to collect it.
-        const QString stat =
-            QStringLiteral("/proc/") + QString::fromUtf8(child) + QStringLiteral("/stat");
-        EXPECT_TRUE(waitUntil([&] {
-            const QByteArray fields = TempHome::read(stat);
-            return fields.isEmpty() || fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
-        }));
-    }
+    EXPECT_FALSE(AppControl::cliInstalled(name + QStringLiteral("missing"), reading));
+    EXPECT_EQ(AppControl::cliPath(QStringLiteral("../") + second + u'/' + name, reading),
+              std::nullopt);
+    EXPECT_EQ(AppControl::cliPath(QString(), reading), std::nullopt);
 }
 
 } // namespace

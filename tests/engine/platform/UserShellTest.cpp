@@ -1,5 +1,6 @@
 #include "engine/platform/UserShell.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -42,15 +43,46 @@ TEST(UserShell, ChoiceOfTheShell)
     }
 }
 
-// bash and zsh start as interactive login shells, others as login shells.
-TEST(UserShell, LoginArguments)
+// $SHELL counts only when /etc/shells lists it, itself or through the file
+// a link leads to: an account shell that cannot be used and a link named
+// bash to some other program leave the fallback. The user's own shell, of
+// whatever family, is the account's when listed or known, then a listed
+// $SHELL.
+TEST(UserShell, ListedShells)
 {
-    EXPECT_EQ(UserShell::loginArguments(QStringLiteral("/bin/bash")).join(u' '),
-              QStringLiteral("-i -l"));
-    EXPECT_EQ(UserShell::loginArguments(QStringLiteral("/usr/bin/zsh")).join(u' '),
-              QStringLiteral("-i -l"));
-    EXPECT_EQ(UserShell::loginArguments(QStringLiteral("/bin/sh")).join(u' '),
-              QStringLiteral("-l"));
+    TempHome bin;
+    const QString fakeBash = bin.file(QStringLiteral("bash"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/env"), fakeBash));
+    const QString realBash = bin.file(QStringLiteral("mybash"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/bash"), realBash));
+    const QString fish = QStringLiteral("/usr/bin/fish");
+    const QStringList listed = {QStringLiteral("/bin/sh"), QStringLiteral("/bin/bash"), fish};
+    const QString fallback = QFileInfo(QStringLiteral("/bin/zsh")).isExecutable()
+                                 ? QStringLiteral("/bin/zsh")
+                                 : QStringLiteral("/bin/sh");
+    const QString nologin = QStringLiteral("/usr/sbin/nologin");
+
+    EXPECT_TRUE(UserShell::listed(realBash, listed));
+    EXPECT_FALSE(UserShell::listed(fakeBash, listed));
+    EXPECT_FALSE(UserShell::listed(nologin, listed));
+    EXPECT_EQ(UserShell::choose(nologin, fakeBash, listed), fallback);
+    EXPECT_EQ(UserShell::choose(nologin, QStringLiteral("/bin/bash"), listed),
+              QStringLiteral("/bin/bash"));
+    EXPECT_EQ(UserShell::choose(nologin, QStringLiteral("/bin/bash"), {}), fallback);
+    EXPECT_EQ(UserShell::own(nologin, fakeBash, listed), fallback);
+    if (QFileInfo(fish).isExecutable()) {
+        EXPECT_EQ(UserShell::own(fish, QStringLiteral("/bin/bash"), listed), fish);
+        EXPECT_EQ(UserShell::own(fish, QStringLiteral("/bin/bash"), {}), fish);
+        EXPECT_EQ(UserShell::own(nologin, fish, listed), fish);
+        EXPECT_EQ(UserShell::own(nologin, fish, {}), fallback);
+        // Scripts still go to a shell of the Bourne family.
+        EXPECT_EQ(UserShell::choose(fish, QStringLiteral("/bin/bash"), listed),
+                  QStringLiteral("/bin/bash"));
+    }
+    EXPECT_EQ(UserShell::familyOf(QStringLiteral("/usr/bin/zsh")), UserShell::Family::bourne);
+    EXPECT_EQ(UserShell::familyOf(fish), UserShell::Family::fish);
+    EXPECT_EQ(UserShell::familyOf(QStringLiteral("/bin/tcsh")), UserShell::Family::csh);
+    EXPECT_EQ(UserShell::familyOf(QStringLiteral("/usr/bin/tmux")), UserShell::Family::unknown);
 }
 
 } // namespace

@@ -87,6 +87,46 @@ TEST_F(InfoCardTest, ConnectedButMissing)
     EXPECT_EQ(card(Tool::codex).findChild<QWidget *>(QStringLiteral("launchButton")), nullptr);
 }
 
+// A reading of the user's shell that gave no answer, or ran out of time, is
+// told on the pages of command tools, not on those of desktop tools; a
+// reading that answers takes the note away.
+TEST_F(InfoCardTest, ShellReadingNote)
+{
+    using namespace std::chrono_literals;
+    // A shell whose language is not known gives no answer.
+    platform.setUserShell(QStringLiteral("/usr/bin/tmux"));
+    makeModel();
+    const auto note = [&](Tool tool) {
+        auto *label = child<QLabel>(&card(tool), QStringLiteral("shellReadingNote"));
+        return label->isVisibleTo(label->parentWidget()) ? label->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().shellReading().outcome != ShellReading::Outcome::notRead; }));
+    EXPECT_EQ(
+        note(Tool::claudeCode),
+        QStringLiteral("没能读到终端的启动配置，这里只按常用安装位置和当前会话的 PATH 检测。"));
+    EXPECT_EQ(note(Tool::codex), QString());
+
+    platform.setUserShell(QStringLiteral("/bin/bash"));
+    home.write(QStringLiteral(".bashrc"), "sleep 30\n");
+    AppModel::Timings timings = model().timings();
+    timings.shellReadLimit = 1500ms;
+    model().setTimings(timings);
+    model().recheck(Tool::geminiCli);
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().shellReading().outcome == ShellReading::Outcome::timedOut; }, 30s));
+    EXPECT_EQ(
+        note(Tool::geminiCli),
+        QStringLiteral("终端的启动配置运行超过 2 秒还没结束，这里只按常用安装位置和当前会话的 "
+                       "PATH 检测。"));
+
+    home.write(QStringLiteral(".bashrc"), {});
+    model().recheck(Tool::geminiCli);
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().shellReading().outcome == ShellReading::Outcome::read; }, 30s));
+    EXPECT_EQ(note(Tool::geminiCli), QString());
+}
+
 // Installed and connected: launch starts the application, reveal shows the
 // configuration file, and the record's time is shown.
 TEST_F(InfoCardTest, LaunchRevealAndLastApplied)
