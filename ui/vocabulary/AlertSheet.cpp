@@ -42,6 +42,16 @@ public:
         viewport()->setAutoFillBackground(false);
         setWidget(content);
         content->setAutoFillBackground(false);
+        // A text that scrolls keeps clear of the bar drawn over its right
+        // edge: it wraps narrower while the bar shows.
+        connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
+                [this](int min, int max) {
+                    const int room =
+                        max > min ? OverlayScrollBar::thickness + 2 * OverlayScrollBar::inset : 0;
+                    if (QLayout *column = widget()->layout();
+                        column && column->contentsMargins().right() != room)
+                        column->setContentsMargins(0, 0, room, 0);
+                });
     }
 
     QSize sizeHint() const override { return {textWidth, contentHeight()}; }
@@ -74,12 +84,10 @@ AlertSheet::AlertSheet(const QString &text, const QString &informativeText, QWid
     textColumn->setSpacing(8);
     m_text = ViewText::wrapping(text, 14, Palette::ink(), QFont::DemiBold, texts);
     m_text->setObjectName(QStringLiteral("alertText"));
-    m_text->setFixedWidth(textWidth);
     m_text->setVisible(!text.isEmpty());
     textColumn->addWidget(m_text);
     m_informative = ViewText::wrapping(informativeText, 12.5, Palette::ink(), QFont::Normal, texts);
     m_informative->setObjectName(QStringLiteral("alertInformativeText"));
-    m_informative->setFixedWidth(textWidth);
     m_informative->setVisible(!informativeText.isEmpty());
     textColumn->addWidget(m_informative);
     textColumn->addStretch(1);
