@@ -127,7 +127,7 @@ TEST_F(AlertWindow, LongTextScrollsByKeys)
 // A long line without a break opportunity, in Chinese and in Latin letters,
 // wraps inside the part of the message the scroll bar leaves free, the last
 // character of every line left of the bar; a short text that does not
-// scroll keeps the whole width. The suite runs once more at scale 1.5.
+// scroll wraps the same. The suite runs once more at scale 1.5.
 TEST_F(AlertWindow, LongUnbrokenLineWrapsLeftOfTheScrollBar)
 {
     if (const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR"); !scale.isEmpty()) {
@@ -141,7 +141,7 @@ TEST_F(AlertWindow, LongUnbrokenLineWrapsLeftOfTheScrollBar)
     } cases[] = {
         {QString(1200, QChar(0x957F)), true, "AlertSheet-unbroken-chinese"},
         {QString(1400, u'w'), true, "AlertSheet-unbroken-latin"},
-        {QStringLiteral("短短一行"), false, nullptr},
+        {QStringLiteral("你在 127.0.0.1:18621 上做的更改可能不会保存。"), false, nullptr},
     };
     for (const auto &c : cases) {
         auto *sheet = new AlertSheet(QStringLiteral("127.0.0.1:18621 显示"), c.message, opener);
@@ -152,7 +152,7 @@ TEST_F(AlertWindow, LongUnbrokenLineWrapsLeftOfTheScrollBar)
         const auto *bar = area->findChild<QScrollBar *>(QStringLiteral("overlayScrollBar"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->isVisible(), c.scrolls);
-        const int free = c.scrolls ? bar->x() : area->width();
+        const int free = bar->x();
         for (const char *name : {"alertText", "alertInformativeText"}) {
             const auto *label = sheet->findChild<QLabel *>(QString::fromUtf8(name));
             const QRect placed(label->mapTo(area, QPoint(0, 0)), label->size());
