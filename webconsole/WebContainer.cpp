@@ -48,7 +48,12 @@ WebContainer::WebContainer(const QUrl &url, const std::optional<Session> &sessio
     m_coordinator->loadWithTimeout(url);
 }
 
-WebContainer::~WebContainer() = default;
+WebContainer::~WebContainer()
+{
+    // Before the view: a page inside one of its dialogs outlives it.
+    if (m_coordinator)
+        m_coordinator->leaveView();
+}
 
 QString WebContainer::bridgeScriptName()
 {

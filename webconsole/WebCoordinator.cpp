@@ -1,6 +1,7 @@
 #include "webconsole/WebCoordinator.h"
 
-#include <QCoreApplication>
+#include <utility>
+
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -14,6 +15,8 @@
 #include "ui/vocabulary/PrimaryButton.h"
 #include "ui/vocabulary/SecondaryButton.h"
 #include "ui/vocabulary/StyledButton.h"
+#include "webconsole/LeaveQuestionMark.h"
+#include "webconsole/RenderProcess.h"
 #include "webconsole/WebPolicy.h"
 #include "webconsole/WebState.h"
 
@@ -23,6 +26,22 @@ std::chrono::milliseconds &loadTimeoutSetting()
 {
     static std::chrono::milliseconds timeout = WebCoordinator::defaultLoadTimeout;
     return timeout;
+}
+
+// How long a page asked to close may take to answer before it is left, as
+// a browser closes a tab whose page hangs.
+constexpr std::chrono::milliseconds closeWait{5000};
+
+// How often a dialog looks whether its page's render process has ended.
+constexpr std::chrono::milliseconds renderWatchInterval{250};
+
+// "<host>:<port>" of the origin as browsers show it; empty without a host.
+QString originText(const QUrl &securityOrigin)
+{
+    QString host = securityOrigin.host();
+    if (!host.isEmpty() && securityOrigin.port() != -1)
+        host += u':' + QString::number(securityOrigin.port());
+    return host;
 }
 
 } // namespace
@@ -46,6 +65,18 @@ WebCoordinator::WebCoordinator(QWebEngineProfile *profile, WebState *state,
             [this] { m_loadTimer.start(loadTimeoutSetting()); });
     connect(this, &QWebEnginePage::loadFinished, this, &WebCoordinator::onLoadFinished);
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebCoordinator::onNewWindowRequested);
+
+    // Nothing answers a dialog of a page whose document is gone (the
+    // engine says so only once the dialog has returned; see answer()).
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebCoordinator::closeDialogs);
+    LeaveQuestionMark::install();
+    m_closeTimer.setSingleShot(true);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { answerClose(true); });
+    // From the event loop: whoever asked may delete the page on the answer,
+    // which must not happen inside the engine's own call.
+    connect(
+        this, &QWebEnginePage::windowCloseRequested, this, [this] { answerClose(true); },
+        Qt::QueuedConnection);
 }
 
 WebCoordinator::~WebCoordinator() = default;
@@ -154,48 +185,106 @@ QWidget *WebCoordinator::sheetParent() const
 
 QString WebCoordinator::dialogTitle(const QUrl &securityOrigin)
 {
-    // Short, and says who asks: the whole message is read inside the sheet.
-    QString host = securityOrigin.host();
-    if (host.isEmpty())
-        return QStringLiteral("此网页显示");
-    if (securityOrigin.port() != -1)
-        host += u':' + QString::number(securityOrigin.port());
-    return host + QStringLiteral(" 显示");
+    const QString origin = originText(securityOrigin);
+    return origin.isEmpty() ? QStringLiteral("此网页显示") : origin + QStringLiteral(" 显示");
 }
 
 bool WebCoordinator::isLeaveQuestion(const QString &message)
 {
-    // The engine asks its page a page's leave-page question as a
-    // confirmation with its own text, in English or translated.
-    static const char *const question =
-        "Are you sure you want to leave this page? Changes that you made may not be saved.";
-    return message == QLatin1String(question) ||
-           message == QCoreApplication::translate("QWebEnginePage", question);
+    return LeaveQuestionMark::matches(message);
+}
+
+void WebCoordinator::leaveView()
+{
+    if (m_dialogs.isEmpty())
+        return;
+    m_leftView = true;
+    m_state = nullptr;
+    m_onFinish = nullptr;
+    m_loadTimer.stop();
+    m_closeTimer.stop();
+    m_closeAnswer = nullptr;
+    setParent(nullptr);
+    closeDialogs();
+}
+
+AlertSheet *WebCoordinator::dialog() const
+{
+    for (const QPointer<AlertSheet> &sheet : m_dialogs)
+        if (sheet)
+            return sheet;
+    return nullptr;
+}
+
+void WebCoordinator::closeDialogs()
+{
+    const QList<QPointer<AlertSheet>> open = m_dialogs;
+    for (const QPointer<AlertSheet> &sheet : open)
+        if (sheet && sheet->isOpen())
+            sheet->done(Sheet::Rejected);
+}
+
+bool WebCoordinator::answer(AlertSheet *sheet, QString *text)
+{
+    const QPointer<AlertSheet> open(sheet);
+    m_dialogs.append(open);
+    QTimer renderWatch;
+    renderWatch.setInterval(renderWatchInterval);
+    connect(&renderWatch, &QTimer::timeout, this, [this, pid = renderProcessPid()] {
+        if (RenderProcess::ended(pid))
+            closeDialogs();
+    });
+    renderWatch.start();
+    const bool accepted = sheet->exec() == Sheet::Accepted && !m_leftView;
+    renderWatch.stop();
+    m_dialogs.removeOne(open);
+    // Read before the sheet may go: exec() returns when the window holding
+    // it is gone too.
+    if (accepted && open && text && open->textField())
+        *text = open->textField()->text();
+    if (open)
+        open->deleteLater();
+    // The engine's call returns to the event loop before this runs.
+    if (m_leftView && m_dialogs.isEmpty())
+        deleteLater();
+    return accepted && open;
+}
+
+void WebCoordinator::askToClose(std::function<void(bool leave)> answer)
+{
+    m_closeAnswer = std::move(answer);
+    m_closeTimer.start(closeWait);
+    triggerAction(RequestClose);
+}
+
+void WebCoordinator::answerClose(bool leave)
+{
+    m_closeTimer.stop();
+    if (std::function<void(bool)> answer = std::exchange(m_closeAnswer, nullptr))
+        answer(leave);
 }
 
 void WebCoordinator::javaScriptAlert(const QUrl &securityOrigin, const QString &message)
 {
-    // The page waits until the alert is answered; the window goes on meanwhile.
-    const QPointer<AlertSheet> sheet = new AlertSheet(message, QString(), sheetParent());
+    // Who asks stands first, as browsers show it, so a page's text never
+    // passes for the window's own. The page waits until the alert is
+    // answered; the window goes on meanwhile.
+    auto *sheet = new AlertSheet(dialogTitle(securityOrigin), message, sheetParent());
     sheet->setObjectName(QStringLiteral("webAlert"));
-    sheet->setTitle(dialogTitle(securityOrigin));
     StyledButton *ok =
         sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
     ok->setObjectName(QStringLiteral("okButton"));
     sheet->setDefaultButton(ok);
     sheet->setFirstFocus(ok);
-    sheet->exec();
-    if (sheet)
-        sheet->deleteLater();
+    answer(sheet);
 }
 
 bool WebCoordinator::javaScriptConfirm(const QUrl &securityOrigin, const QString &message)
 {
     if (isLeaveQuestion(message))
-        return askToLeave();
-    const QPointer<AlertSheet> sheet = new AlertSheet(message, QString(), sheetParent());
+        return askToLeave(securityOrigin);
+    auto *sheet = new AlertSheet(dialogTitle(securityOrigin), message, sheetParent());
     sheet->setObjectName(QStringLiteral("webConfirm"));
-    sheet->setTitle(dialogTitle(securityOrigin));
     StyledButton *cancel =
         sheet->addButton(SecondaryButton(true), QStringLiteral("取消"), Sheet::Rejected);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -204,17 +293,20 @@ bool WebCoordinator::javaScriptConfirm(const QUrl &securityOrigin, const QString
     confirm->setObjectName(QStringLiteral("confirmButton"));
     sheet->setDefaultButton(confirm);
     sheet->setFirstFocus(confirm);
-    const bool confirmed = sheet->exec() == Sheet::Accepted;
-    if (sheet)
-        sheet->deleteLater();
-    return confirmed;
+    return answer(sheet);
 }
 
-bool WebCoordinator::askToLeave()
+bool WebCoordinator::askToLeave(const QUrl &securityOrigin)
 {
-    const QPointer<AlertSheet> sheet =
+    // The page has answered a request to close: it asks the user now.
+    m_closeTimer.stop();
+    const QString origin = originText(securityOrigin);
+    auto *sheet =
         new AlertSheet(QStringLiteral("要离开这个网页吗？"),
-                       QStringLiteral("你在网页上做的更改可能不会保存。"), sheetParent());
+                       origin.isEmpty() ? QStringLiteral("你在网页上做的更改可能不会保存。")
+                                        : QStringLiteral("你在 ") + origin +
+                                              QStringLiteral(" 上做的更改可能不会保存。"),
+                       sheetParent());
     sheet->setObjectName(QStringLiteral("webLeave"));
     // Staying is the safe answer: it holds the focus, so Return and Escape
     // keep what the user typed.
@@ -225,18 +317,18 @@ bool WebCoordinator::askToLeave()
         sheet->addButton(DestructiveButton(true), QStringLiteral("离开"), Sheet::Accepted);
     leave->setObjectName(QStringLiteral("leaveButton"));
     sheet->setFirstFocus(stay);
-    const bool leaving = sheet->exec() == Sheet::Accepted;
-    if (sheet)
-        sheet->deleteLater();
+    const bool leaving = answer(sheet);
+    // Leaving is told by the engine once the page has let go.
+    if (!leaving && m_closeAnswer)
+        QTimer::singleShot(0, this, [this] { answerClose(false); });
     return leaving;
 }
 
 bool WebCoordinator::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
                                       const QString &defaultValue, QString *result)
 {
-    const QPointer<AlertSheet> sheet = new AlertSheet(message, QString(), sheetParent());
+    auto *sheet = new AlertSheet(dialogTitle(securityOrigin), message, sheetParent());
     sheet->setObjectName(QStringLiteral("webPrompt"));
-    sheet->setTitle(dialogTitle(securityOrigin));
     // The field is named by the page's question; the sheet by who asks.
     InputField *field = sheet->addTextField(defaultValue, message);
     field->setObjectName(QStringLiteral("promptField"));
@@ -247,14 +339,7 @@ bool WebCoordinator::javaScriptPrompt(const QUrl &securityOrigin, const QString 
         sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     sheet->setDefaultButton(confirm);
-    const bool confirmed = sheet->exec() == Sheet::Accepted;
-    // The answer is read before the sheet may go: exec() returns when the
-    // window holding it is gone too.
-    if (confirmed && sheet && result)
-        *result = sheet->textField()->text();
-    if (sheet)
-        sheet->deleteLater();
-    return confirmed && sheet;
+    return answer(sheet, result);
 }
 
 void WebCoordinator::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,

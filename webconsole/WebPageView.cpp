@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -110,6 +111,15 @@ QString WebPageView::identity() const
 {
     const auto &session = m_model.session();
     return WebPages::rawValue(m_page) + (session ? session->accessToken : QString());
+}
+
+void WebPageView::askToLeave(std::function<void(bool leave)> answer)
+{
+    if (WebContainer *live = container(); live && live->coordinator()) {
+        live->coordinator()->askToClose(std::move(answer));
+        return;
+    }
+    QTimer::singleShot(0, this, [answer = std::move(answer)] { answer(true); });
 }
 
 QWidget *WebPageView::makeHeader()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "account/model/WebPage.h"
+#include "ui/window/LeavablePage.h"
 
 class AppModel;
 class QVBoxLayout;
@@ -20,9 +21,11 @@ class WebState;
 // account page while logged out, a placeholder in snapshot mode (or when the
 // site setting is no web address), or the web view. The web view is rebuilt whenever the login
 // changes (identity: the page and the access token), and when the web login is cleared.
-class WebPageView final : public QWidget
+// Asked before the window leaves it, its document may ask the user first.
+class WebPageView final : public QWidget, public LeavablePage
 {
     Q_OBJECT
+    Q_INTERFACES(LeavablePage)
 
 public:
     enum class Content
@@ -44,6 +47,8 @@ public:
     // The page's raw value followed by the access token (nothing when
     // logged out).
     QString identity() const;
+
+    void askToLeave(std::function<void(bool leave)> answer) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

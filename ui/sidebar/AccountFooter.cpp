@@ -44,6 +44,14 @@ AccountFooter::AccountFooter(AppModel &model, QWidget *parent)
     rebuild();
 }
 
+void AccountFooter::choose(const Page &page)
+{
+    if (m_chooser)
+        m_chooser(page);
+    else
+        m_model.setPage(page);
+}
+
 void AccountFooter::rebuild()
 {
     if (m_content)
@@ -104,11 +112,9 @@ void AccountFooter::rebuild()
         connect(addItem(m_menu, QStringLiteral("刷新"), QStringLiteral("menuRefresh")),
                 &QAction::triggered, this, [this] { m_model.reloadKeys(); });
         connect(addItem(m_menu, QStringLiteral("充值"), QStringLiteral("menuPurchase")),
-                &QAction::triggered, this,
-                [this] { m_model.setPage(Page::ofWeb(WebPage::purchase)); });
+                &QAction::triggered, this, [this] { choose(Page::ofWeb(WebPage::purchase)); });
         connect(addItem(m_menu, QStringLiteral("我的订单"), QStringLiteral("menuOrders")),
-                &QAction::triggered, this,
-                [this] { m_model.setPage(Page::ofWeb(WebPage::orders)); });
+                &QAction::triggered, this, [this] { choose(Page::ofWeb(WebPage::orders)); });
         connect(addItem(m_menu, QStringLiteral("在浏览器打开 qorvex 控制台"),
                         QStringLiteral("menuConsole")),
                 &QAction::triggered, this, [] { openURL(SITE() + QStringLiteral("/dashboard")); });

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/sidebar/PageChooser.h"
+
 class AppModel;
 class QMenu;
 
@@ -17,12 +19,16 @@ public:
 
     // The account menu; nothing while signed out or in snapshot mode.
     QMenu *menu() const { return m_menu; }
+    // Goes between the account menu's pages and the model.
+    void setPageChooser(PageChooser chooser) { m_chooser = std::move(chooser); }
 
 private:
     void rebuild();
     void updateBalance();
+    void choose(const Page &page);
 
     AppModel &m_model;
     QWidget *m_content = nullptr;
     QMenu *m_menu = nullptr;
+    PageChooser m_chooser;
 };

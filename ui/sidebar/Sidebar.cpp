@@ -117,9 +117,9 @@ Sidebar::Sidebar(AppModel &model, Updater &updater, QWidget *parent)
     linePalette.setColor(QPalette::Window, Palette::line());
     hairline->setPalette(linePalette);
     column->addWidget(hairline);
-    auto *footer = new AccountFooter(m_model, this);
-    footer->setContentsMargins(16, 14, 16, 14);
-    column->addWidget(footer);
+    m_footer = new AccountFooter(m_model, this);
+    m_footer->setContentsMargins(16, 14, 16, 14);
+    column->addWidget(m_footer);
 
     connect(&m_model, &AppModel::pageChanged, this, &Sidebar::updateSelection);
     connect(&m_model, &AppModel::statusesChanged, this, &Sidebar::updateToolRows);
@@ -144,8 +144,22 @@ SidebarRow *Sidebar::addRow(QWidget *parent, const Page &page, const QString &ti
         row->setObjectName(QStringLiteral("webRow_") + WebPages::rawValue(page.web()));
         break;
     }
-    connect(row, &QAbstractButton::clicked, this, [this, page] { m_model.setPage(page); });
+    connect(row, &QAbstractButton::clicked, this, [this, page] { choose(page); });
     return row;
+}
+
+void Sidebar::setPageChooser(const PageChooser &chooser)
+{
+    m_chooser = chooser;
+    m_footer->setPageChooser(chooser);
+}
+
+void Sidebar::choose(const Page &page)
+{
+    if (m_chooser)
+        m_chooser(page);
+    else
+        m_model.setPage(page);
 }
 
 void Sidebar::updateSelection()

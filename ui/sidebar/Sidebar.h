@@ -7,7 +7,9 @@
 
 #include "account/model/Page.h"
 #include "engine/catalogue/Tool.h"
+#include "ui/sidebar/PageChooser.h"
 
+class AccountFooter;
 class AppModel;
 class SidebarRow;
 class Updater;
@@ -32,6 +34,8 @@ public:
     Q_DISABLE_COPY_MOVE(Sidebar)
 
     SidebarRow *row(const Page &page) const { return m_rows.value(page); }
+    // Goes between the rows (and the account menu's pages) and the model.
+    void setPageChooser(const PageChooser &chooser);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,7 +45,10 @@ private:
                        const QString &symbol);
     void updateSelection();
     void updateToolRows();
+    void choose(const Page &page);
 
     AppModel &m_model;
+    AccountFooter *m_footer = nullptr;
+    PageChooser m_chooser;
     QHash<Page, SidebarRow *> m_rows;
 };

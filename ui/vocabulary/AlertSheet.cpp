@@ -21,6 +21,9 @@ namespace {
 
 constexpr int padding = 24;
 constexpr int textWidth = SheetHost::sheetWidth - 2 * padding;
+// The texts keep clear of the scroll bar drawn over the message's right
+// edge, whether it shows or not: a text never rewraps as the bar comes.
+constexpr int wrapWidth = textWidth - OverlayScrollBar::thickness - 2 * OverlayScrollBar::inset;
 // However low the window, this much of the text stays in sight.
 constexpr int minimumMessageHeight = 64;
 
@@ -74,12 +77,12 @@ AlertSheet::AlertSheet(const QString &text, const QString &informativeText, QWid
     textColumn->setSpacing(8);
     m_text = ViewText::wrapping(text, 14, Palette::ink(), QFont::DemiBold, texts);
     m_text->setObjectName(QStringLiteral("alertText"));
-    m_text->setFixedWidth(textWidth);
+    m_text->setFixedWidth(wrapWidth);
     m_text->setVisible(!text.isEmpty());
     textColumn->addWidget(m_text);
     m_informative = ViewText::wrapping(informativeText, 12.5, Palette::ink(), QFont::Normal, texts);
     m_informative->setObjectName(QStringLiteral("alertInformativeText"));
-    m_informative->setFixedWidth(textWidth);
+    m_informative->setFixedWidth(wrapWidth);
     m_informative->setVisible(!informativeText.isEmpty());
     textColumn->addWidget(m_informative);
     textColumn->addStretch(1);

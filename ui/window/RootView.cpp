@@ -25,6 +25,7 @@
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SheetHost.h"
 #include "ui/window/BannerView.h"
+#include "ui/window/LeavablePage.h"
 #include "ui/window/WebPageFactory.h"
 #include "updater/Updater.h"
 
@@ -73,6 +74,7 @@ RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
     m_divider->setSidebarWidth(m_sidebarWidth);
     m_divider->raise();
 
+    m_sidebar->setPageChooser([this](const Page &page) { choosePage(page); });
     connect(m_divider, &SidebarDivider::widthDragged, this, &RootView::setSidebarWidth);
     connect(m_divider, &SidebarDivider::activeChanged, this, &RootView::layoutChildren);
     connect(&m_model, &AppModel::pageChanged, this, &RootView::showPage);
@@ -178,7 +180,15 @@ void RootView::placeBanner(BannerView *banner, bool shown)
                            std::min(panel.bottom() + bannerTop, height() - cardHeight - bannerTop));
     }
     const int y = shown ? top - margin : -cardHeight - margin;
-    banner->setGeometry(x - margin, y, cardWidth + 2 * margin, cardHeight + 2 * margin);
+    const QRect place(x - margin, y, cardWidth + 2 * margin, cardHeight + 2 * margin);
+    // A banner still sliding in slides to its new place.
+    if (m_bannerSlide && m_bannerSlide->targetObject() == banner &&
+        m_bannerSlide->state() == QAbstractAnimation::Running) {
+        m_bannerSlide->setEndValue(place.topLeft());
+        banner->resize(place.size());
+        return;
+    }
+    banner->setGeometry(place);
 }
 
 void RootView::keepBannerOnTop()
@@ -213,6 +223,21 @@ void RootView::showPage()
     m_page->show();
     if (m_banner)
         m_banner->raise();
+}
+
+void RootView::choosePage(const Page &page)
+{
+    auto *leaving = qobject_cast<LeavablePage *>(m_page);
+    if (!leaving || m_model.page() == page) {
+        m_model.setPage(page);
+        return;
+    }
+    // Staying keeps the page, its state and the sidebar's selection.
+    const QPointer<QWidget> asked(m_page);
+    leaving->askToLeave([this, asked, page](bool leave) {
+        if (leave && asked && asked == m_page)
+            m_model.setPage(page);
+    });
 }
 
 void RootView::showBanner()
@@ -268,6 +293,7 @@ void RootView::showBanner()
     slide->setEasingCurve(QEasingCurve::OutCubic);
     group->addAnimation(opacity);
     group->addAnimation(slide);
+    m_bannerSlide = slide;
     BannerView *arriving = m_banner;
     // Drawn without the effect once in place, so the shadow stays crisp.
     connect(group, &QAbstractAnimation::finished, arriving,

@@ -9,6 +9,7 @@
 
 class AppModel;
 class BannerView;
+class QPropertyAnimation;
 class Sidebar;
 class SheetHost;
 class SidebarDivider;
@@ -55,6 +56,8 @@ private:
     void placeBanner(BannerView *banner, bool shown);
     void keepBannerOnTop();
     void showPage();
+    // The sidebar's choice: a page that asks before it is left asks first.
+    void choosePage(const Page &page);
     void showBanner();
     void showSheet();
     void setSidebarWidth(double width);
@@ -68,6 +71,8 @@ private:
     QWidget *m_page = nullptr;
     std::optional<Page> m_shownPage;
     BannerView *m_banner = nullptr;
+    // The arriving banner's slide, while it runs.
+    QPointer<QPropertyAnimation> m_bannerSlide;
     QPointer<UpdateSheet> m_sheet;
     SheetHost *m_sheetHost = nullptr;
     int m_bannerAnimationMs = 200;

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -121,6 +122,49 @@ TEST_F(AlertWindow, LongTextScrollsByKeys)
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cancel"));
     EXPECT_TRUE(sheet->isOpen());
     delete sheet;
+}
+
+// A long line without a break opportunity, in Chinese and in Latin letters,
+// wraps inside the part of the message the scroll bar leaves free, the last
+// character of every line left of the bar; a short text that does not
+// scroll wraps the same. The suite runs once more at scale 1.5.
+TEST_F(AlertWindow, LongUnbrokenLineWrapsLeftOfTheScrollBar)
+{
+    if (const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR"); !scale.isEmpty()) {
+        EXPECT_DOUBLE_EQ(window.devicePixelRatioF(), scale.toDouble());
+    }
+    const struct
+    {
+        QString message;
+        bool scrolls;
+        const char *picture;
+    } cases[] = {
+        {QString(1200, QChar(0x957F)), true, "AlertSheet-unbroken-chinese"},
+        {QString(1400, u'w'), true, "AlertSheet-unbroken-latin"},
+        {QStringLiteral("你在 127.0.0.1:18621 上做的更改可能不会保存。"), false, nullptr},
+    };
+    for (const auto &c : cases) {
+        auto *sheet = new AlertSheet(QStringLiteral("127.0.0.1:18621 显示"), c.message, opener);
+        sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+        sheet->open();
+        QApplication::processEvents();
+        QScrollArea *area = sheet->messageArea();
+        const auto *bar = area->findChild<QScrollBar *>(QStringLiteral("overlayScrollBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->isVisible(), c.scrolls);
+        const int free = bar->x();
+        for (const char *name : {"alertText", "alertInformativeText"}) {
+            const auto *label = sheet->findChild<QLabel *>(QString::fromUtf8(name));
+            const QRect placed(label->mapTo(area, QPoint(0, 0)), label->size());
+            EXPECT_LE(placed.right(), free - 1) << name << " " << c.scrolls;
+            EXPECT_GE(placed.right(), free - 1 - 12) << name << " " << c.scrolls;
+        }
+        if (c.picture)
+            renderAsShown(&window, QString::fromUtf8(c.picture) + (window.devicePixelRatioF() > 1
+                                                                       ? QStringLiteral("-1.5x")
+                                                                       : QString()));
+        delete sheet;
+    }
 }
 
 // A screen reader hears the sheet's short title as its name and the text

@@ -19,6 +19,8 @@
 #include "ui/sidebar/SidebarDivider.h"
 #include "ui/toolpage/ToolPage.h"
 #include "ui/update/UpdateSheet.h"
+#include "ui/vocabulary/AlertSheet.h"
+#include "ui/vocabulary/PrimaryButton.h"
 #include "ui/vocabulary/ReadingOrder.h"
 #include "ui/vocabulary/SheetHost.h"
 #include "ui/window/BannerView.h"
@@ -321,6 +323,66 @@ TEST_F(RootViewTest, BannerStaysReadableOverASheet)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), opener);
     EXPECT_TRUE(opener->isEnabled());
+}
+
+// The banner's card in the window, without its shadow.
+QRect bannerCard(const BannerView *banner)
+{
+    const int m = BannerView::shadowMargin;
+    return banner->geometry().marginsRemoved(QMargins(m, m, m, m));
+}
+
+// A banner that comes while a sheet shows stands below the sheet's panel;
+// once the sheet closes it is back at its usual place at the top, whether
+// the sheet closed while the banner slid in (Return creates a key: the
+// banner comes, the sheet closes) or after.
+TEST_F(RootViewTest, BannerBackInPlaceWhenTheSheetCloses)
+{
+    loggedInModel();
+    // Banners stay until the test is done with them.
+    AppModel::Timings timings = model().timings();
+    timings.okBanner = timings.errorBanner = std::chrono::minutes(1);
+    model().setTimings(timings);
+    RootView &view = root();
+    view.setBannerAnimationMs(200);
+    ASSERT_TRUE(activate(&view));
+    // 14 below the window's top edge.
+    const int usualTop = 14;
+    // The start-up's one-click setup tells what it did: that banner first.
+    ASSERT_TRUE(waitUntil([&] { return model().banner().has_value(); }));
+    QTest::qWait(400);
+    EXPECT_EQ(bannerCard(view.bannerView()).top(), usualTop);
+    model().setBanner(std::nullopt);
+
+    auto *sheet = new AlertSheet(QStringLiteral("说明"), QString(), &view);
+    sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+    sheet->open();
+    model().show(Banner::Kind::ok, QStringLiteral("已应用"));
+    QTest::qWait(400);
+    ASSERT_NE(view.bannerView(), nullptr);
+    EXPECT_GE(bannerCard(view.bannerView()).top(), view.sheetHost()->panel()->geometry().bottom());
+    sheet->accept();
+    QTest::qWait(50);
+    EXPECT_EQ(bannerCard(view.bannerView()).top(), usualTop);
+    delete sheet;
+
+    model().setPage(Page::keys());
+    QApplication::processEvents();
+    auto *page = qobject_cast<KeysPage *>(view.currentPage());
+    ASSERT_NE(page, nullptr);
+    QTest::keyClick(child<QAbstractButton>(page, QStringLiteral("createKeyButton")), Qt::Key_Space);
+    CreateKeySheet *create = page->sheet();
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !create->findChildren<GroupRow *>().isEmpty(); }));
+    auto *name = child<QLineEdit>(create, QStringLiteral("nameField"));
+    QTest::keyClicks(name, QStringLiteral("fresh key"));
+    create->findChildren<GroupRow *>().first()->click();
+    name->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page->sheet() == nullptr && view.bannerView(); }));
+    QTest::qWait(400);
+    EXPECT_EQ(view.bannerView()->banner().text, QStringLiteral("密钥「fresh key」已创建"));
+    EXPECT_EQ(bannerCard(view.bannerView()).top(), usualTop);
 }
 
 // Logging in from the keyboard with an accessibility bridge listening, in a

@@ -1,12 +1,17 @@
 #include "webconsole/WebContainer.h"
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWebEngineHistory>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -24,6 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using WebTest::evaluate;
+using WebTest::whenShown;
 
 // A container on one page of the site, shown and loaded, reporting into its
 // own state and counting its onFinish calls.
@@ -245,11 +251,12 @@ TEST(WebContainer, PageConsoleStaysOutOfTheOutput)
 }
 
 // Answers the next alert sheet by clicking the named button, and records
-// its text, the titles of its buttons in their order and whether it showed
-// inside the web view's window.
+// its drawn lines (who asks, then the page's message), the titles of its
+// buttons in their order and whether it showed inside the web view's window.
 struct BoxAnswer
 {
     QString text;
+    QString message;
     QStringList buttons;
     bool inWindow = false;
 };
@@ -266,6 +273,7 @@ void answerNextBox(const QString &buttonName, BoxAnswer &seen, const QWidget *wi
         if (!box || !box->isVisible())
             return;
         seen.text = box->text();
+        seen.message = box->informativeText();
         seen.inWindow = window->isAncestorOf(box) && box->hosted();
         // Shown in reading order, left to right; the primary one last.
         for (StyledButton *button : box->buttons())
@@ -279,10 +287,14 @@ void answerNextBox(const QString &buttonName, BoxAnswer &seen, const QWidget *wi
     poll->start();
 }
 
+// A page's alert and confirm are sheets of the window that say first which
+// site asks, then the page's message.
 TEST(WebContainer, AlertAndConfirmAsSheets)
 {
     Container links(QStringLiteral("/web/links"));
     ASSERT_TRUE(links.loaded);
+    const QString who = QStringLiteral("127.0.0.1:") + QString::number(WebTest::site().port()) +
+                        QStringLiteral(" 显示");
 
     BoxAnswer alert;
     answerNextBox(QString(), alert, links.view()->window());
@@ -290,7 +302,8 @@ TEST(WebContainer, AlertAndConfirmAsSheets)
     ASSERT_TRUE(WebTest::waitFor([&] {
         return evaluate(links.page(), QStringLiteral("window.alerted === true")).toBool();
     }));
-    EXPECT_EQ(alert.text, QStringLiteral("充值成功"));
+    EXPECT_EQ(alert.text, who);
+    EXPECT_EQ(alert.message, QStringLiteral("充值成功"));
     EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("确定")});
     EXPECT_TRUE(alert.inWindow);
 
@@ -305,7 +318,8 @@ TEST(WebContainer, AlertAndConfirmAsSheets)
                    QStringLiteral("boolean");
         }));
         EXPECT_EQ(evaluate(links.page(), QStringLiteral("window.confirmed")).toBool(), answer);
-        EXPECT_EQ(confirm.text, QStringLiteral("确认支付？"));
+        EXPECT_EQ(confirm.text, who);
+        EXPECT_EQ(confirm.message, QStringLiteral("确认支付？"));
         EXPECT_EQ(confirm.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
         EXPECT_TRUE(confirm.inWindow);
     }
@@ -314,26 +328,6 @@ TEST(WebContainer, AlertAndConfirmAsSheets)
 } // namespace
 
 namespace {
-
-// Once the sheet of that name shows, hands it to `answer`: the page waits
-// for the sheet inside the engine's call, so the answer comes from a timer.
-void whenShown(const QString &name, std::function<void(AlertSheet *)> answer)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, name, answer = std::move(answer)] {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            auto *sheet = qobject_cast<AlertSheet *>(widget);
-            if (sheet && sheet->objectName() == name && sheet->isOpen() && sheet->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                answer(sheet);
-                return;
-            }
-        }
-    });
-    poll->start();
-}
 
 QString focusName()
 {
@@ -349,10 +343,10 @@ QStringList buttonTexts(const AlertSheet *sheet)
     return texts;
 }
 
-// A prompt is a sheet of the window named by who asks, with the page's
-// question, a field holding its first answer (focused), 取消 and 确定:
-// 确定 (or Return) gives the page the text, 取消 gives it null. An alert is
-// named the same way.
+// A prompt is a sheet of the window named by who asks, with who asks drawn
+// above the page's question, a field holding its first answer (focused),
+// 取消 and 确定: 确定 (or Return) gives the page the text, 取消 gives it null.
+// An alert is named the same way.
 TEST(WebContainer, PromptAsASheet)
 {
     Container dialogs(QStringLiteral("/web/dialogs"));
@@ -364,13 +358,15 @@ TEST(WebContainer, PromptAsASheet)
         struct
         {
             bool inWindow = false;
-            QString title, text, focus, value;
+            QString title, drawn, text, focus, value;
             QStringList buttons;
         } seen;
         whenShown(QStringLiteral("webPrompt"), [&](AlertSheet *sheet) {
             seen.inWindow = dialogs.view()->window()->isAncestorOf(sheet);
             seen.title = sheet->title();
-            seen.text = sheet->text();
+            const auto *first = sheet->findChild<QLabel *>(QStringLiteral("alertText"));
+            seen.drawn = first->isVisible() ? first->text() : QString();
+            seen.text = sheet->informativeText();
             seen.buttons = buttonTexts(sheet);
             seen.focus = focusName();
             seen.value = sheet->textField()->text();
@@ -386,6 +382,7 @@ TEST(WebContainer, PromptAsASheet)
             [&] { return evaluate(dialogs.page(), QStringLiteral("window.prompted")).toBool(); }));
         EXPECT_TRUE(seen.inWindow);
         EXPECT_EQ(seen.title, who);
+        EXPECT_EQ(seen.drawn, who);
         EXPECT_EQ(seen.text, QStringLiteral("你的名字？"));
         EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
         EXPECT_EQ(seen.focus, QStringLiteral("promptField"));
@@ -398,7 +395,7 @@ TEST(WebContainer, PromptAsASheet)
     QString alertText;
     whenShown(QStringLiteral("webAlert"), [&](AlertSheet *sheet) {
         alertTitle = sheet->title();
-        alertText = sheet->text();
+        alertText = sheet->informativeText();
         sheet->buttons().constLast()->click();
     });
     WebTest::click(dialogs.view(), QStringLiteral("longAlert"));
@@ -417,30 +414,20 @@ TEST(WebContainer, LeavePageQuestionAsASheet)
     Container dialogs(QStringLiteral("/web/dialogs"));
     ASSERT_TRUE(dialogs.loaded);
     const QUrl elsewhere(WebTest::site().url() + QStringLiteral("/docs/"));
-    // The engine asks only a page the user has just interacted with.
-    auto interact = [&] {
-        evaluate(dialogs.page(), QStringLiteral("window.clicked = false; document.getElementById("
-                                                "'draft').onclick = () => window.clicked = true"));
-        for (int tries = 0; tries < 5; ++tries) {
-            WebTest::click(dialogs.view(), QStringLiteral("draft"));
-            if (WebTest::waitFor(
-                    [&] {
-                        return evaluate(dialogs.page(), QStringLiteral("window.clicked")).toBool();
-                    },
-                    std::chrono::milliseconds(1000)))
-                return true;
-        }
-        return false;
+    const auto interact = [&] {
+        return WebTest::interact(dialogs.view(), QStringLiteral("draft"));
     };
 
     for (const Qt::Key answer : {Qt::Key_Return, Qt::Key_Escape}) {
         bool asked = false;
         QString text;
+        QString why;
         QString focus;
         QStringList buttons;
         whenShown(QStringLiteral("webLeave"), [&](AlertSheet *sheet) {
             asked = true;
             text = sheet->text();
+            why = sheet->informativeText();
             buttons = buttonTexts(sheet);
             focus = focusName();
             QTest::keyClick(QApplication::focusWidget(), answer);
@@ -449,6 +436,8 @@ TEST(WebContainer, LeavePageQuestionAsASheet)
         dialogs.page()->load(elsewhere);
         ASSERT_TRUE(WebTest::waitFor([&] { return asked; }));
         EXPECT_EQ(text, QStringLiteral("要离开这个网页吗？"));
+        EXPECT_EQ(why, QStringLiteral("你在 127.0.0.1:") + QString::number(WebTest::site().port()) +
+                           QStringLiteral(" 上做的更改可能不会保存。"));
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("留下"), QStringLiteral("离开")}));
         EXPECT_EQ(focus, QStringLiteral("stayButton"));
         QTest::qWait(300);
@@ -464,6 +453,61 @@ TEST(WebContainer, LeavePageQuestionAsASheet)
     ASSERT_TRUE(interact());
     dialogs.page()->load(elsewhere);
     EXPECT_TRUE(WebTest::waitFor([&] { return dialogs.path() == QStringLiteral("/docs/"); }));
+}
+
+// A page's own confirm() in the words of the engine's leave-page question,
+// in English or in Chinese, is the page's question: shown as its confirm,
+// with who asks, and answered as the user chose.
+TEST(WebContainer, PageConfirmInTheLeaveQuestionsWords)
+{
+    Container links(QStringLiteral("/web/links"));
+    ASSERT_TRUE(links.loaded);
+    const char *english =
+        "Are you sure you want to leave this page? Changes that you made may not be saved.";
+    // The words as the engine's Chinese translation has them.
+    QTranslator engineChinese;
+    ASSERT_TRUE(engineChinese.load(QLocale(QLocale::Chinese, QLocale::China),
+                                   QStringLiteral("qtwebengine"), QStringLiteral("_"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    const QString chinese = engineChinese.translate("QWebEnginePage", english);
+    ASSERT_FALSE(chinese.isEmpty());
+    for (const QString &words : {QString::fromUtf8(english), chinese}) {
+        QString message;
+        whenShown(QStringLiteral("webConfirm"), [&](AlertSheet *sheet) {
+            message = sheet->informativeText();
+            sheet->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+        });
+        evaluate(links.page(), QStringLiteral("window.answer = undefined;"
+                                              "setTimeout(() => window.answer = confirm(%1), 0)")
+                                   .arg(WebTest::jsString(words)));
+        ASSERT_TRUE(WebTest::waitFor([&] {
+            return evaluate(links.page(), QStringLiteral("typeof window.answer")) ==
+                   QStringLiteral("boolean");
+        })) << qPrintable(words);
+        EXPECT_EQ(message, words);
+        EXPECT_FALSE(evaluate(links.page(), QStringLiteral("window.answer")).toBool());
+    }
+}
+
+// The render process ends while the page's confirm shows: the sheet closes
+// as cancelled, and the page loads again afterwards.
+TEST(WebContainer, DialogClosesWhenTheRenderProcessEnds)
+{
+    Container links(QStringLiteral("/web/links"));
+    ASSERT_TRUE(links.loaded);
+    bool ended = false;
+    QObject::connect(links.page(), &QWebEnginePage::renderProcessTerminated, [&] { ended = true; });
+    bool shown = false;
+    whenShown(QStringLiteral("webConfirm"), [&](AlertSheet *) {
+        shown = true;
+        ::kill(static_cast<pid_t>(links.page()->renderProcessPid()), SIGKILL);
+    });
+    evaluate(links.page(), QStringLiteral("setTimeout(() => confirm('确认支付？'), 0)"));
+    ASSERT_TRUE(WebTest::waitFor([&] { return shown && ended; }, 20s));
+    EXPECT_TRUE(WebTest::waitFor([&] { return WebTest::openSheets() == 0; }));
+    EXPECT_EQ(links.page()->dialog(), nullptr);
+    links.page()->load(QUrl(WebTest::site().url() + QStringLiteral("/docs/")));
+    EXPECT_TRUE(WebTest::waitForLoad(links.page()));
 }
 
 // The engine's own pages speak Chinese: the page shown for an address that

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -17,9 +18,15 @@
 #include "tests/webconsole/webengine/UrlRecorder.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
 #include "ui/login/LoginCard.h"
+#include "ui/sidebar/Sidebar.h"
+#include "ui/sidebar/SidebarRow.h"
+#include "ui/vocabulary/AlertSheet.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
+#include "ui/window/RootView.h"
+#include "ui/window/WebPageFactory.h"
+#include "updater/Updater.h"
 #include "webconsole/WebContainer.h"
 #include "webconsole/WebDataStore.h"
 #include "webconsole/WebState.h"
@@ -28,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using WebTest::evaluate;
+using WebTest::whenShown;
 
 // A model on a fresh home folder, talking to the stand-in site, and a page
 // view of one page shown at window size.
@@ -232,6 +240,125 @@ TEST_F(WebPageViewTest, RenderLoginPromptAndDocsPage)
     ASSERT_NE(loadedContainer(), nullptr);
     QTest::qWait(300);
     EXPECT_TRUE(view->grab().toImage().save(folder + QStringLiteral("/web-page-docs.png")));
+}
+
+// A page's dialog shows when the session ends (the logout replaces the web
+// view) or when the page is left (its view goes): the dialog closes as
+// cancelled, the page goes once the engine's call is over, and nothing
+// crashes; for confirm, alert and prompt alike.
+TEST_F(WebPageViewTest, DialogClosesWhenItsPageGoes)
+{
+    struct Call
+    {
+        const char *script;
+        const char *sheet;
+    };
+    const Call calls[] = {{"confirm('确认支付？')", "webConfirm"},
+                          {"alert('确认支付？')", "webAlert"},
+                          {"prompt('确认支付？', '')", "webPrompt"}};
+    for (const bool logout : {true, false}) {
+        for (const Call &call : calls) {
+            const std::string road =
+                std::string(call.sheet) + (logout ? ", logout" : ", page left");
+            logIn();
+            show(WebPage::orders);
+            WebContainer *container = loadedContainer();
+            ASSERT_NE(container, nullptr) << road;
+            const QPointer<WebCoordinator> page = container->coordinator();
+            bool shown = false;
+            whenShown(QString::fromUtf8(call.sheet), [&](AlertSheet *) {
+                shown = true;
+                if (logout)
+                    model->logout();
+                else
+                    view.reset();
+            });
+            evaluate(page, QStringLiteral("setTimeout(() => %1, 300); true")
+                               .arg(QString::fromUtf8(call.script)));
+            ASSERT_TRUE(WebTest::waitFor([&] { return shown && !page; }, 20s)) << road;
+            EXPECT_EQ(WebTest::openSheets(), 0) << road;
+            if (logout) {
+                EXPECT_EQ(view->content(), WebPageView::Content::loginPrompt) << road;
+            }
+            view.reset();
+        }
+    }
+}
+
+// In the window, a page that asks before it is left asks when another
+// sidebar row is chosen, like its own links do: 留下 keeps the page, what
+// was typed in it and the row; 离开 shows the other page. A page that does
+// not ask is left at once.
+TEST_F(WebPageViewTest, SidebarAsksBeforeLeavingAPageThatAsks)
+{
+    WebTest::site().script(
+        "GET", QStringLiteral("/contact/"),
+        StandInService::Reply::raw(
+            200, QStringLiteral("<html><head><title>草稿</title></head><body>"
+                                "<textarea id=\"draft\"></textarea><script>"
+                                "addEventListener('beforeunload', e => { e.preventDefault();"
+                                " e.returnValue = ''; });</script></body></html>")
+                     .toUtf8()),
+        10);
+    WebPageFactory::setMaker(makeWebPageView);
+    Updater updater;
+    auto window = std::make_unique<RootView>(*model, updater);
+    window->resize(1100, 760);
+    window->show();
+    model->setPage(Page::ofWeb(WebPage::contact));
+    auto *contact = qobject_cast<WebPageView *>(window->currentPage());
+    ASSERT_NE(contact, nullptr);
+    WebContainer *container = nullptr;
+    ASSERT_TRUE(WebTest::waitFor([&] {
+        container = contact->container();
+        return container && container->coordinator()->title() == QStringLiteral("草稿");
+    }));
+    ASSERT_TRUE(WebTest::interact(container->view(), QStringLiteral("draft")));
+    QTest::keyClicks(container->view()->focusProxy(), QStringLiteral("typed"));
+    ASSERT_TRUE(WebTest::waitFor([&] {
+        return evaluate(container->coordinator(),
+                        QStringLiteral("document.getElementById('draft').value")) ==
+               QStringLiteral("typed");
+    }));
+    auto *sidebar = window->findChild<Sidebar *>();
+    SidebarRow *docs = sidebar->row(Page::ofWeb(WebPage::docs));
+
+    int asked = 0;
+    whenShown(QStringLiteral("webLeave"), [&](AlertSheet *) {
+        ++asked;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    docs->click();
+    ASSERT_TRUE(WebTest::waitFor([&] { return asked == 1; }));
+    QTest::qWait(300);
+    EXPECT_EQ(model->page(), Page::ofWeb(WebPage::contact));
+    EXPECT_EQ(window->currentPage(), contact);
+    EXPECT_TRUE(sidebar->row(Page::ofWeb(WebPage::contact))->isSelected());
+    EXPECT_EQ(evaluate(container->coordinator(),
+                       QStringLiteral("document.getElementById('draft').value")),
+              QStringLiteral("typed"));
+
+    whenShown(QStringLiteral("webLeave"), [&](AlertSheet *sheet) {
+        ++asked;
+        sheet->findChild<QAbstractButton *>(QStringLiteral("leaveButton"))->click();
+    });
+    docs->click();
+    ASSERT_TRUE(WebTest::waitFor([&] { return model->page() == Page::ofWeb(WebPage::docs); }));
+    EXPECT_EQ(asked, 2);
+
+    auto *docsView = qobject_cast<WebPageView *>(window->currentPage());
+    ASSERT_NE(docsView, nullptr);
+    ASSERT_TRUE(WebTest::waitFor([&] {
+        return docsView->container() && !docsView->container()->coordinator()->isLoading() &&
+               !docsView->container()->coordinator()->title().isEmpty();
+    }));
+    sidebar->row(Page::keys())->click();
+    EXPECT_TRUE(WebTest::waitFor([&] { return model->page() == Page::keys(); }));
+    EXPECT_EQ(asked, 2);
+
+    window.reset();
+    WebPageFactory::setMaker({});
+    WebTest::site().clearScripts();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/standin/StandInService.h"
 
+class AlertSheet;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -33,5 +34,17 @@ bool waitForLoad(QWebEnginePage *page);
 
 // Clicks the element with the id in the view like a user, at its centre.
 void click(QWebEngineView *view, const QString &elementID);
+
+// Clicks the element until the page has seen the click: the engine asks
+// before leaving only a page the user has interacted with.
+bool interact(QWebEngineView *view, const QString &elementID);
+// The text as a JavaScript string literal.
+QString jsString(const QString &text);
+
+// Once the sheet of that name shows, hands it to `answer`: the page waits
+// for the sheet inside the engine's call, so the answer comes from a timer.
+void whenShown(const QString &name, std::function<void(AlertSheet *)> answer);
+// The alert sheets presented and not yet closed.
+int openSheets();
 
 } // namespace WebTest

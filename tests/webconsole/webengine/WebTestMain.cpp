@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "main/WebConsoleLoader.h"
 #include "tests/support/TestProcess.h"
 #include "tests/webconsole/webengine/WebTestEnvironment.h"
+#include "ui/vocabulary/AlertSheet.h"
 #include "ui/vocabulary/Fonts.h"
 
 namespace {
@@ -105,6 +108,55 @@ void WebTest::click(QWebEngineView *view, const QString &elementID)
     const QPoint centre(rect.at(0).toInt(), rect.at(1).toInt());
     QWidget *target = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+}
+
+bool WebTest::interact(QWebEngineView *view, const QString &elementID)
+{
+    evaluate(view->page(), QStringLiteral("window.clicked = false; document.getElementById(%1)"
+                                          ".addEventListener('click', () => window.clicked = true)")
+                               .arg(jsString(elementID)));
+    for (int tries = 0; tries < 5; ++tries) {
+        click(view, elementID);
+        if (waitFor(
+                [&] { return evaluate(view->page(), QStringLiteral("window.clicked")).toBool(); },
+                std::chrono::milliseconds(1000)))
+            return true;
+    }
+    return false;
+}
+
+QString WebTest::jsString(const QString &text)
+{
+    // A JSON array of one string, without its brackets.
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+void WebTest::whenShown(const QString &name, std::function<void(AlertSheet *)> answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, name, answer = std::move(answer)] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *sheet = qobject_cast<AlertSheet *>(widget);
+            if (sheet && sheet->objectName() == name && sheet->isOpen() && sheet->isVisible()) {
+                poll->deleteLater();
+                poll->stop();
+                answer(sheet);
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
+int WebTest::openSheets()
+{
+    int open = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *sheet = qobject_cast<AlertSheet *>(widget); sheet && sheet->isOpen())
+            ++open;
+    return open;
 }
 
 // A widget application with the window's font and languages, a fresh home, and the
