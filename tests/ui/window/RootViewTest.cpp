@@ -376,3 +376,28 @@ TEST_F(RootViewTest, FocusStartsTheNewPageWhenThePageGoes)
         }
     EXPECT_EQ(QApplication::focusWidget(), first);
 }
+
+// 检查更新 pressed from the keyboard finds a new version: the chip takes the
+// link's place and the sheet opens in the same moment; Escape brings the
+// focus to the chip, not to the top of the sidebar.
+TEST_F(RootViewTest, FocusComesBackToTheChipThatReplacedTheCheckLink)
+{
+    makeModel();
+    RootView &view = root();
+    ASSERT_TRUE(activate(&view));
+    auto *link = child<QAbstractButton>(&view, QStringLiteral("checkUpdateButton"));
+    link->setFocus(Qt::TabFocusReason);
+    // What a check that finds a version does, in one turn.
+    UpdateInfo update;
+    update.version = QStringLiteral("9.9.9");
+    updater.setAvailable(update);
+    updater.setPhase(Updater::Phase::idle());
+    updater.setShowDialog(true);
+    QApplication::processEvents();
+    ASSERT_NE(view.updateSheet(), nullptr);
+    EXPECT_TRUE(view.updateSheet()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(), QStringLiteral("updateChip"));
+}
