@@ -401,3 +401,36 @@ TEST_F(RootViewTest, FocusComesBackToTheChipThatReplacedTheCheckLink)
     QApplication::processEvents();
     EXPECT_EQ(focusName(), QStringLiteral("updateChip"));
 }
+
+// The divider takes the focus from the keyboard; the arrow keys move it by
+// 10, Home and End to the narrowest and widest sidebar; each width is stored
+// and assistive tools read it as the divider's value.
+TEST_F(RootViewTest, DividerMovesByKeys)
+{
+    makeModel();
+    RootView &view = window({1040, 720}, 100);
+    ASSERT_TRUE(activate(&view));
+    auto *divider = child<SidebarDivider>(&view, QStringLiteral("sidebarDivider"));
+    EXPECT_TRUE(divider->focusPolicy() & Qt::TabFocus);
+    divider->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(divider);
+    ASSERT_NE(access->valueInterface(), nullptr);
+    EXPECT_EQ(access->valueInterface()->minimumValue().toDouble(), 200);
+    EXPECT_EQ(access->valueInterface()->maximumValue().toDouble(), 420);
+    const struct
+    {
+        Qt::Key key;
+        double width;
+    } steps[] = {{Qt::Key_Right, 200}, {Qt::Key_Right, 210}, {Qt::Key_Left, 200},
+                 {Qt::Key_Left, 200},  {Qt::Key_End, 420},   {Qt::Key_Right, 420},
+                 {Qt::Key_Home, 200}};
+    for (const auto &step : steps) {
+        QTest::keyClick(divider, step.key);
+        QApplication::processEvents();
+        EXPECT_EQ(QSettings().value(QStringLiteral("sidebarWidth")).toDouble(), step.width);
+        EXPECT_EQ(sidebarWidth(), step.width);
+        EXPECT_EQ(access->valueInterface()->currentValue().toDouble(), step.width);
+    }
+    access->valueInterface()->setCurrentValue(333.0);
+    EXPECT_EQ(sidebarWidth(), 333);
+}
