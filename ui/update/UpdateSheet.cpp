@@ -159,9 +159,10 @@ void UpdateSheet::rebuildHeader()
     for (const QString &note : available->notes) {
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
-        auto *bullet =
-            new TextLabel(QStringLiteral("•"), 13, Palette::brand(), QFont::Normal, m_notes);
+        // Drawing only: told so before it has a text to be read by.
+        auto *bullet = new TextLabel(QString(), 13, Palette::brand(), QFont::Normal, m_notes);
         AccessibleRole::decoration(bullet);
+        bullet->setText(QStringLiteral("•"));
         line->addWidget(bullet, 0, Qt::AlignTop);
         QLabel *text = ViewText::wrapping(note, 13, Palette::ink(), QFont::Normal, m_notes);
         text->setObjectName(QStringLiteral("updateNote"));

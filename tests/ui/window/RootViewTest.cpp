@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "tests/ui/BridgeListening.h"
 #include "tests/ui/FocusWalk.h"
@@ -383,9 +384,15 @@ TEST_F(RootViewTest, FocusStartsTheNewPageWhenThePageGoes)
 TEST_F(RootViewTest, FocusComesBackToTheChipThatReplacedTheCheckLink)
 {
     makeModel();
-    RootView &view = root();
-    ASSERT_TRUE(activate(&view));
-    auto *link = child<QAbstractButton>(&view, QStringLiteral("checkUpdateButton"));
+    // Inside a window of its own, as the main window holds it.
+    QWidget frame;
+    auto *layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new RootView(model(), updater, &frame);
+    layout->addWidget(view);
+    frame.resize(1040, 720);
+    ASSERT_TRUE(activate(&frame));
+    auto *link = child<QAbstractButton>(view, QStringLiteral("checkUpdateButton"));
     link->setFocus(Qt::TabFocusReason);
     // What a check that finds a version does, in one turn.
     UpdateInfo update;
@@ -394,8 +401,8 @@ TEST_F(RootViewTest, FocusComesBackToTheChipThatReplacedTheCheckLink)
     updater.setPhase(Updater::Phase::idle());
     updater.setShowDialog(true);
     QApplication::processEvents();
-    ASSERT_NE(view.updateSheet(), nullptr);
-    EXPECT_TRUE(view.updateSheet()->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_NE(view->updateSheet(), nullptr);
+    EXPECT_TRUE(view->updateSheet()->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
     QApplication::processEvents();
