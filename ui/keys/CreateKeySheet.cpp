@@ -7,6 +7,7 @@
 
 #include "account/model/AppModel.h"
 #include "ui/keys/GroupRow.h"
+#include "ui/vocabulary/AccessibleRole.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/InputField.h"
 #include "ui/vocabulary/PageScroll.h"
@@ -86,6 +87,9 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
 
     m_groupList = new QWidget;
     m_groupList->setObjectName(QStringLiteral("groupList"));
+    // The rows are its only parts, so each one's place reads "1 of 8".
+    AccessibleRole::set(m_groupList, QAccessible::Grouping);
+    m_groupList->setAccessibleName(QStringLiteral("分组"));
     m_groupColumn = new QVBoxLayout(m_groupList);
     m_groupColumn->setContentsMargins(0, 0, 0, 0);
     m_groupColumn->setSpacing(6);

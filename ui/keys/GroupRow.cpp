@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QJsonValue>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/vocabulary/ChoiceAccessible.h"
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
@@ -19,43 +19,21 @@
 namespace {
 
 // A group row as assistive tools meet it: one radio button of the sheet's
-// group list, checked while chosen, chosen by its toggle action.
-class GroupRowAccessible final : public QAccessibleWidget
+// group list, checked while chosen, read by its name alone (the mark, name
+// and rate inside it are drawing).
+class GroupRowAccessible final : public ChoiceAccessible
 {
 public:
     explicit GroupRowAccessible(GroupRow *row)
-        : QAccessibleWidget(row, QAccessible::RadioButton)
+        : ChoiceAccessible(row, QAccessible::RadioButton)
     {}
 
-    // Read by its name alone: the mark, name and rate inside it are drawing.
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = row()->selected();
-        return state;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (row()->isEnabled())
-            names.prepend(toggleAction());
-        return names;
-    }
-    void doAction(const QString &name) override
-    {
-        if ((name == toggleAction() || name == pressAction()) && row()->isEnabled())
-            row()->click();
-        else
-            QAccessibleWidget::doAction(name);
-    }
-
 private:
-    GroupRow *row() const { return static_cast<GroupRow *>(widget()); }
+    bool chosen() const override { return static_cast<GroupRow *>(widget())->selected(); }
 };
 
 QAccessibleInterface *groupRowAccessible(const QString &, QObject *object)
@@ -126,12 +104,8 @@ void GroupRow::setSelected(bool selected)
 {
     const bool changed = selected != m_selected;
     m_selected = selected;
-    if (changed) {
-        QAccessible::State checked;
-        checked.checked = true;
-        QAccessibleStateChangeEvent event(this, checked);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (changed)
+        ChoiceAccessible::announceChosen(this, true);
     m_mark->setSymbol(selected ? QStringLiteral("largecircle.fill.circle")
                                : QStringLiteral("circle"));
     m_mark->setColor(selected ? Palette::brand() : Palette::muted());

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,6 +124,16 @@ void AccountFooter::rebuild()
                 &QAction::triggered, this, [this] { m_model.logout(); });
         actions->setMenu(m_menu);
         actions->setPopupMode(QToolButton::InstantPopup);
+        // Opened from the keyboard, the menu starts on its first item, as a
+        // menu bar's menus do; a click leaves the choice to the pointer.
+        connect(m_menu, &QMenu::aboutToShow, this, [this, actions] {
+            if (!actions->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+                return;
+            QTimer::singleShot(0, m_menu, [menu = m_menu] {
+                if (menu->isVisible() && !menu->activeAction() && !menu->actions().isEmpty())
+                    menu->setActiveAction(menu->actions().constFirst());
+            });
+        });
     }
     updateBalance();
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/vocabulary/ButtonAccessible.h"
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
@@ -25,6 +26,7 @@ QString glyph()
 QuickActionPill::QuickActionPill(QWidget *parent)
     : QPushButton(parent)
 {
+    ButtonAccessible::serve(staticMetaObject.className());
     setObjectName(QStringLiteral("quickActionPill"));
     setFont(Fonts::system(10.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);

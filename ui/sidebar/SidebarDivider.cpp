@@ -2,18 +2,66 @@
 
 #include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/sidebar/SidebarWidth.h"
+#include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/ViewText.h"
+
+namespace {
+
+// The divider as assistive tools meet it: a split pane whose value is the
+// sidebar width, within the bounds a drag keeps to.
+class DividerAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit DividerAccessible(SidebarDivider *divider)
+        : QAccessibleWidget(divider, QAccessible::Splitter)
+    {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return divider()->sidebarWidth(); }
+    void setCurrentValue(const QVariant &value) override { divider()->moveTo(value.toDouble()); }
+    QVariant maximumValue() const override { return SidebarWidth::maximum; }
+    QVariant minimumValue() const override { return SidebarWidth::minimum; }
+    QVariant minimumStepSize() const override { return SidebarDivider::keyStep; }
+
+private:
+    SidebarDivider *divider() const { return static_cast<SidebarDivider *>(widget()); }
+};
+
+QAccessibleInterface *dividerAccessible(const QString &, QObject *object)
+{
+    if (auto *divider = qobject_cast<SidebarDivider *>(object))
+        return new DividerAccessible(divider);
+    return nullptr;
+}
+
+} // namespace
 
 SidebarDivider::SidebarDivider(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(dividerAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setObjectName(QStringLiteral("sidebarDivider"));
+    setAccessibleName(QStringLiteral("侧边栏宽度"));
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::follow(this, 0);
     setCursor(Qt::SizeHorCursor);
     setToolTip(QStringLiteral("拖动调整侧边栏宽度"));
     setMouseTracking(true);
@@ -85,4 +133,36 @@ void SidebarDivider::mouseReleaseEvent(QMouseEvent *event)
     if (wasActive != isActive())
         Q_EMIT activeChanged();
     update();
+}
+
+void SidebarDivider::moveTo(double width)
+{
+    const double moved = SidebarWidth::dragged(width, 0);
+    if (moved == m_width)
+        return;
+    m_width = moved;
+    Q_EMIT widthDragged(m_width);
+    QAccessibleValueChangeEvent changed(this, m_width);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void SidebarDivider::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    switch (plain ? event->key() : Qt::Key_unknown) {
+    case Qt::Key_Left:
+        moveTo(SidebarWidth::dragged(m_width, -keyStep));
+        return;
+    case Qt::Key_Right:
+        moveTo(SidebarWidth::dragged(m_width, keyStep));
+        return;
+    case Qt::Key_Home:
+        moveTo(SidebarWidth::minimum);
+        return;
+    case Qt::Key_End:
+        moveTo(SidebarWidth::maximum);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }

@@ -1,11 +1,13 @@
 #include "ui/sidebar/SidebarRow.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
 #include "ui/sidebar/QuickActionPill.h"
 #include "ui/vocabulary/BadgeLabel.h"
+#include "ui/vocabulary/ChoiceAccessible.h"
 #include "ui/vocabulary/ElidedLabel.h"
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
@@ -23,6 +25,27 @@ constexpr int outerY = 1;
 constexpr int padX = 12;
 constexpr int padY = 8;
 
+// A row as assistive tools meet it: one of the window's pages to switch to,
+// read as GTK's page switcher is read, a radio button checked and selected
+// while its page shows ("API 密钥 selected radio button").
+class SidebarRowAccessible final : public ChoiceAccessible
+{
+public:
+    explicit SidebarRowAccessible(SidebarRow *row)
+        : ChoiceAccessible(row, QAccessible::RadioButton)
+    {}
+
+private:
+    bool chosen() const override { return static_cast<SidebarRow *>(widget())->isSelected(); }
+};
+
+QAccessibleInterface *sidebarRowAccessible(const QString &, QObject *object)
+{
+    if (auto *row = qobject_cast<SidebarRow *>(object))
+        return new SidebarRowAccessible(row);
+    return nullptr;
+}
+
 } // namespace
 
 QString SidebarRow::action2Tooltip(const QString &action2, const QString &title)
@@ -35,6 +58,11 @@ QString SidebarRow::action2Tooltip(const QString &action2, const QString &title)
 SidebarRow::SidebarRow(const QString &title, const QString &symbol, QWidget *parent)
     : QAbstractButton(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(sidebarRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -77,6 +105,7 @@ void SidebarRow::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    ChoiceAccessible::announceChosen(this, true);
     applyColors();
     update();
 }

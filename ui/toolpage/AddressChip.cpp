@@ -1,7 +1,9 @@
 #include "ui/toolpage/AddressChip.h"
 
+#include <QAccessible>
 #include <QPainter>
 
+#include "ui/vocabulary/ChoiceAccessible.h"
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
@@ -23,6 +25,33 @@ QFont addressFont()
     return Fonts::monospace(11);
 }
 
+// A chip as assistive tools meet it: a radio button of the address choices,
+// chosen while the field holds its address, which it carries as its
+// description with the note after it.
+class AddressChipAccessible final : public ChoiceAccessible
+{
+public:
+    explicit AddressChipAccessible(AddressChip *chip)
+        : ChoiceAccessible(chip, QAccessible::RadioButton)
+    {}
+
+private:
+    const AddressChip *chip() const { return static_cast<const AddressChip *>(widget()); }
+    bool chosen() const override { return chip()->isSelected(); }
+    QString description() const override
+    {
+        return chip()->note().isEmpty() ? chip()->address()
+                                        : chip()->address() + u' ' + chip()->note();
+    }
+};
+
+QAccessibleInterface *addressChipAccessible(const QString &, QObject *object)
+{
+    if (auto *chip = qobject_cast<AddressChip *>(object))
+        return new AddressChipAccessible(chip);
+    return nullptr;
+}
+
 } // namespace
 
 AddressChip::AddressChip(const QString &title, const QString &address, const QString &note,
@@ -32,6 +61,11 @@ AddressChip::AddressChip(const QString &title, const QString &address, const QSt
     , m_address(address)
     , m_note(note)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(addressChipAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setObjectName(QStringLiteral("addressChip"));
     setText(title);
     setToolTip(note);
@@ -45,6 +79,7 @@ void AddressChip::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    ChoiceAccessible::announceChosen(this, true);
     update();
 }
 

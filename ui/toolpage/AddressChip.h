@@ -16,6 +16,7 @@ public:
     Q_DISABLE_COPY_MOVE(AddressChip)
 
     const QString &address() const { return m_address; }
+    const QString &note() const { return m_note; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     QSize sizeHint() const override;

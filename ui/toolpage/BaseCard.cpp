@@ -132,8 +132,11 @@ BaseCard::BaseCard(AppModel &model, Tool tool, const ToolStatus &status, QWidget
     m_edit = new StyledButton(SecondaryButton(true), QStringLiteral("修改"), card);
     m_edit->setObjectName(QStringLiteral("editBaseButton"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
-        m_field->setText(m_model.base(m_tool));
+        // The field takes the focus before its text changes: a screen reader
+        // hears of the focus first and reads the field, not a caret move
+        // that it would take for the focus arriving unannounced.
         setEditing(true);
+        m_field->setText(m_model.base(m_tool));
     });
     header->addWidget(m_edit);
     column->addLayout(header);

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include "ui/vocabulary/AccessibleRole.h"
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/Palette.h"
@@ -158,9 +159,11 @@ void UpdateSheet::rebuildHeader()
     for (const QString &note : available->notes) {
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
-        line->addWidget(
-            new TextLabel(QStringLiteral("•"), 13, Palette::brand(), QFont::Normal, m_notes), 0,
-            Qt::AlignTop);
+        // Drawing only: told so before it has a text to be read by.
+        auto *bullet = new TextLabel(QString(), 13, Palette::brand(), QFont::Normal, m_notes);
+        AccessibleRole::decoration(bullet);
+        bullet->setText(QStringLiteral("•"));
+        line->addWidget(bullet, 0, Qt::AlignTop);
         QLabel *text = ViewText::wrapping(note, 13, Palette::ink(), QFont::Normal, m_notes);
         text->setObjectName(QStringLiteral("updateNote"));
         text->setFixedWidth(SheetHost::sheetWidth - 48 - 24 - 20);

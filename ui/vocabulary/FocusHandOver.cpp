@@ -14,6 +14,13 @@ namespace {
 const char *const pageProperty = "focusPage";
 const char *const pageStartProperty = "focusToPageStart";
 
+// The places of focus that left a window and has not landed yet.
+QList<FocusHandOver> &landing()
+{
+    static QList<FocusHandOver> places;
+    return places;
+}
+
 bool isPage(const QWidget *widget)
 {
     return widget->property(pageProperty).toBool();
@@ -118,15 +125,32 @@ void FocusHandOver::leave(QWidget *leaving)
         return;
     const FocusHandOver place(focus);
     focus->clearFocus();
+    landing().append(place);
     // Two turns of the event loop: the first lets the views that replace the
     // leaving one post their own work (a layout shows what it was given in a
     // queued call), the second comes after it.
     QTimer::singleShot(0, window, [window, place] {
         QTimer::singleShot(0, window, [window, place] {
+            landing().removeIf([&place](const FocusHandOver &waiting) {
+                return waiting.m_window.isNull() ||
+                       (waiting.m_window == place.m_window && waiting.m_rect == place.m_rect &&
+                        waiting.m_control == place.m_control);
+            });
             if (window->focusWidget())
                 return;
             if (QWidget *next = place.target())
                 next->setFocus(Qt::OtherFocusReason);
         });
     });
+}
+
+FocusHandOver FocusHandOver::landingIn(const QWidget *window)
+{
+    if (!window || window->focusWidget())
+        return {};
+    const QList<FocusHandOver> &places = landing();
+    for (auto place = places.crbegin(); place != places.crend(); ++place)
+        if (place->m_window == window)
+            return *place;
+    return {};
 }

@@ -34,6 +34,10 @@ public:
     // page), and lands near its place once the window has settled, unless
     // something else took it meanwhile.
     static void leave(QWidget *leaving);
+    // Where the focus that left the window is about to land, while it is on
+    // its way (nothing has the focus meanwhile); null otherwise. A sheet that
+    // opens in that moment goes back there when it closes.
+    static FocusHandOver landingIn(const QWidget *window);
 
 private:
     QPointer<QWidget> m_control;

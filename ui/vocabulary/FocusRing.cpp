@@ -146,11 +146,28 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
             drop();
             return false;
         }
+        if (widget()) {
+            const bool handled = QFocusFrame::eventFilter(watched, event);
+            revealInView();
+            return handled;
+        }
         break;
     default:
         break;
     }
     return QFocusFrame::eventFilter(watched, event);
+}
+
+void FocusRing::revealInView()
+{
+    // QFocusFrame hides itself when its control lies outside the view as
+    // the focus arrives, and only moves along after that: a view that
+    // scrolls to the control just after the focus came (a sheet bringing up
+    // 取消) would leave it ringless.
+    if (!isHidden() || !parentWidget() || !parentWidget()->rect().intersects(geometry()))
+        return;
+    raise();
+    show();
 }
 
 void FocusRing::paintEvent(QPaintEvent *)

@@ -48,4 +48,6 @@ private:
     // ring's parent and shows.
     bool placeable() const;
     void drop();
+    // Shows the hidden ring once its control has come into the view.
+    void revealInView();
 };

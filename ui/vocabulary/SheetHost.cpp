@@ -195,8 +195,14 @@ void SheetHost::present(Sheet *sheet)
     if (!sheet || sheet == m_current || m_waiting.contains(sheet))
         return;
     QWidget *focus = QApplication::focusWidget();
-    QWidget *opener = focus && focus->window() == window() ? focus : sheet->parentWidget();
+    const bool focusHere = focus && focus->window() == window();
+    QWidget *opener = focusHere ? focus : sheet->parentWidget();
     FocusHandOver place(opener);
+    // The control that had the focus was just replaced (检查更新 by the
+    // chip): the sheet goes back to where that focus was landing.
+    if (const FocusHandOver landing = FocusHandOver::landingIn(window());
+        !focusHere && !landing.isNull())
+        place = landing;
     // Opened from inside the shown sheet, which will be gone by then: the
     // focus goes back where that sheet's goes.
     if (m_current && opener && (opener == m_current || m_current->isAncestorOf(opener))) {

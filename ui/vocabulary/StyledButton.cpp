@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/vocabulary/ButtonAccessible.h"
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/SheetHost.h"
@@ -28,6 +29,7 @@ StyledButton::StyledButton(AnyButtonStyle style, const QString &text, QWidget *p
     : QAbstractButton(parent)
     , m_style(std::move(style))
 {
+    ButtonAccessible::serve(staticMetaObject.className());
     setText(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_spinnerTimer.setInterval(80);

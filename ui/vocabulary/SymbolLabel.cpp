@@ -1,11 +1,13 @@
 #include "ui/vocabulary/SymbolLabel.h"
 
-#include "ui/vocabulary/SymbolLabel.h"
+#include "ui/vocabulary/AccessibleRole.h"
 #include "ui/vocabulary/Symbols.h"
 
 SymbolLabel::SymbolLabel(const QString &name, qreal size, const QColor &color, QWidget *parent)
     : QLabel(parent)
 {
+    // The glyph sits in the font's private-use area: nothing to read.
+    AccessibleRole::decoration(this);
     setTextFormat(Qt::PlainText);
     // The colour holds also inside a button, whose children default to ButtonText.
     setForegroundRole(QPalette::WindowText);

@@ -20,6 +20,7 @@
 #include "ui/sidebar/SidebarWidth.h"
 #include "ui/toolpage/ToolPage.h"
 #include "ui/update/UpdateSheet.h"
+#include "ui/vocabulary/ApplicationAccessible.h"
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/FocusHandOver.h"
 #include "ui/vocabulary/Palette.h"
@@ -58,6 +59,7 @@ RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
     , m_sidebarWidth(SidebarWidth::load())
 {
     setObjectName(QStringLiteral("rootView"));
+    ApplicationAccessible::install();
     setMinimumSize(900, 620);
     setAttribute(Qt::WA_OpaquePaintEvent);
 

@@ -316,3 +316,24 @@ TEST_F(CreateKeySheetTest, GroupListIsOneRadioGroup)
     EXPECT_EQ(sent.value(QStringLiteral("name")).toString(), QStringLiteral("回车建的"));
     EXPECT_EQ(sent.value(QStringLiteral("group_id")).toInt(), 10);
 }
+
+// The group list is named "分组" and holds only its rows, so each row's
+// place is its place among the groups ("2 of 3").
+TEST_F(CreateKeySheetTest, GroupListIsLabelledAndRowsKnowTheirPlace)
+{
+    service.groups().append(group(9, QStringLiteral("Claude 备用"), QStringLiteral("anthropic")));
+    loggedInModel();
+    open(std::nullopt);
+    const QList<GroupRow *> listed = rows();
+    ASSERT_GT(listed.size(), 2);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(
+        sheet->findChild<QWidget *>(QStringLiteral("groupList")));
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("分组"));
+    EXPECT_EQ(list->role(), QAccessible::Grouping);
+    EXPECT_EQ(list->childCount(), listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(listed.at(i));
+        EXPECT_EQ(access->parent(), list);
+        EXPECT_EQ(list->indexOfChild(access), i);
+    }
+}

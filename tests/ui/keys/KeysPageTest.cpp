@@ -211,6 +211,9 @@ TEST_F(KeysPageTest, ScreenReaderNamesTheKeyOfEachButton)
         auto *copy = child<StyledButton>(row, QStringLiteral("copyButton"));
         EXPECT_EQ(copy->toolTip(), QStringLiteral("复制完整密钥"));
         copyNames.append(nameOf(copy));
+        // Read once: the tooltip is no description beside the name.
+        EXPECT_TRUE(
+            QAccessible::queryAccessibleInterface(copy)->text(QAccessible::Description).isEmpty());
     }
     EXPECT_EQ(copyNames, (QStringList{QStringLiteral("复制 Claude 主力 的完整密钥"),
                                       QStringLiteral("复制 Claude 备用 的完整密钥")}));

@@ -1,14 +1,21 @@
 #include "ui/sidebar/Sidebar.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
+#include "tests/ui/BridgeListening.h"
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/sidebar/AccountFooter.h"
 #include "ui/sidebar/SidebarRow.h"
 #include "ui/vocabulary/BadgeLabel.h"
 #include "ui/vocabulary/ElidedLabel.h"
+#include "ui/vocabulary/SymbolLabel.h"
 #include "updater/Updater.h"
 
 class SidebarTest : public ViewTest
@@ -142,4 +149,101 @@ TEST_F(SidebarTest, AccountFooter)
     EXPECT_FALSE(model().loggedIn());
     QCoreApplication::processEvents();
     EXPECT_TRUE(shows(footer, QStringLiteral("signedOut")));
+}
+
+namespace {
+
+// The text assistive tools could read from the object and everything under it.
+QStringList readable(QAccessibleInterface *access)
+{
+    QStringList texts{access->text(QAccessible::Name), access->text(QAccessible::Description)};
+    for (int i = 0; i < access->childCount(); ++i)
+        if (QAccessibleInterface *part = access->child(i); part && !part->state().invisible)
+            texts += readable(part);
+    return texts;
+}
+
+} // namespace
+
+// The row of the page shown is the checked, selected one of the sidebar's
+// page choices, as GTK's page switcher is read.
+TEST_F(SidebarTest, CurrentRowIsSelectedForAssistiveTools)
+{
+    makeModel();
+    Sidebar &shown = sidebar();
+    auto selectedRows = [&] {
+        QStringList names;
+        for (SidebarRow *row : shown.findChildren<SidebarRow *>()) {
+            QAccessibleInterface *access = QAccessible::queryAccessibleInterface(row);
+            EXPECT_EQ(access->role(), QAccessible::RadioButton);
+            EXPECT_TRUE(access->state().selectable);
+            EXPECT_EQ(access->state().checked, access->state().selected);
+            if (access->state().selected)
+                names << access->text(QAccessible::Name);
+        }
+        return names;
+    };
+    EXPECT_EQ(selectedRows(), QStringList{QStringLiteral("Claude Code")});
+    model().setPage(Page::keys());
+    EXPECT_EQ(selectedRows(), QStringList{QStringLiteral("API 密钥")});
+}
+
+// Nothing under the sidebar reads an icon glyph, and the quick-action pill is
+// read once: its tooltip does not come again as a description.
+TEST_F(SidebarTest, IconsAreDrawingAndEachNameIsReadOnce)
+{
+    makeModel();
+    Sidebar &shown = sidebar();
+    const QStringList texts = readable(QAccessible::queryAccessibleInterface(&shown));
+    for (const QString &text : texts)
+        for (const QChar c : text)
+            EXPECT_FALSE(c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF) << text.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("API 密钥")));
+    const QList<SymbolLabel *> symbols = shown.findChildren<SymbolLabel *>();
+    ASSERT_FALSE(symbols.isEmpty());
+    for (SymbolLabel *symbol : symbols) {
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(symbol);
+        EXPECT_TRUE(access->state().invisible);
+        EXPECT_TRUE(access->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(access->textInterface(), nullptr);
+    }
+    auto *pill = toolRow(Tool::claudeDesktop)
+                     ->findChild<QAbstractButton *>(QStringLiteral("quickActionPill"));
+    ASSERT_FALSE(pill->toolTip().isEmpty());
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(pill);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("下载 Claude 桌面版"));
+    EXPECT_TRUE(access->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(access->role(), QAccessible::Button);
+    EXPECT_TRUE(access->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+}
+
+// "…" opened from the keyboard starts on the menu's first item; opened by a
+// click, no item is chosen for the pointer.
+TEST_F(SidebarTest, AccountMenuFromTheKeyboardStartsOnItsFirstItem)
+{
+    makeModel();
+    logIn();
+    Sidebar &shown = sidebar();
+    ASSERT_TRUE(activate(&shown));
+    auto *footer = child<AccountFooter>(&shown, QStringLiteral("accountFooter"));
+    auto *button = child<QToolButton>(footer, QStringLiteral("accountMenuButton"));
+    QMenu *menu = footer->menu();
+    ASSERT_NE(menu, nullptr);
+    for (const bool keyboard : {true, false}) {
+        QString active = QStringLiteral("-");
+        QTimer::singleShot(200, menu, [&] {
+            if (QAction *action = menu->activeAction())
+                active = action->text();
+            menu->close();
+        });
+        if (keyboard) {
+            button->setFocus(Qt::TabFocusReason);
+            shown.window()->setAttribute(Qt::WA_KeyboardFocusChange, true);
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+        EXPECT_EQ(active, keyboard ? QStringLiteral("刷新") : QStringLiteral("-")) << keyboard;
+    }
 }

@@ -1,8 +1,12 @@
 #include "ui/toolpage/BaseCard.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
+#include "tests/ui/FocusWalk.h"
 #include "tests/ui/Render.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/toolpage/AddressChip.h"
@@ -135,4 +139,58 @@ TEST_F(BaseCardTest, SavingAddresses)
     clickCentre(button(QStringLiteral("saveBaseButton")));
     ASSERT_TRUE(waitUntil([&] { return !editing(); }));
     EXPECT_EQ(badge()->text(), QStringLiteral("默认"));
+}
+
+// 修改 gives the field the focus before its text changes: a screen reader
+// hears of the focus first (a caret move before it made Orca take the focus
+// as arrived and say nothing).
+TEST_F(BaseCardTest, EditFocusesTheFieldBeforeFillingIt)
+{
+    makeModel();
+    BaseCard &shown = card(Tool::codex);
+    ASSERT_TRUE(activate(&shown));
+    QList<bool> focusedAtChange;
+    QObject::connect(field(), &QLineEdit::cursorPositionChanged,
+                     [&] { focusedAtChange << field()->hasFocus(); });
+    QObject::connect(field(), &QLineEdit::textChanged,
+                     [&] { focusedAtChange << field()->hasFocus(); });
+    button(QStringLiteral("editBaseButton"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button(QStringLiteral("editBaseButton")), Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    EXPECT_EQ(field()->text(), model().base(Tool::codex));
+    ASSERT_FALSE(focusedAtChange.isEmpty());
+    EXPECT_FALSE(focusedAtChange.contains(false));
+}
+
+// The address choices are a radio group for assistive tools: the chip of the
+// address in the field is checked and selected, and each one carries its
+// address (and note) as its description.
+TEST_F(BaseCardTest, AddressChoicesCarryStateAndAddress)
+{
+    makeModel();
+    BaseCard &shown = card(Tool::codex);
+    clickCentre(button(QStringLiteral("editBaseButton")));
+    const QList<AddressChip *> chips = shown.findChildren<AddressChip *>();
+    ASSERT_GE(chips.size(), 2);
+    auto chosen = [&] {
+        QStringList names;
+        for (AddressChip *chip : chips) {
+            QAccessibleInterface *access = QAccessible::queryAccessibleInterface(chip);
+            EXPECT_EQ(access->role(), QAccessible::RadioButton);
+            EXPECT_TRUE(access->state().selectable);
+            EXPECT_TRUE(access->text(QAccessible::Description).startsWith(chip->address()));
+            if (access->state().selected && access->state().checked)
+                names << access->text(QAccessible::Name);
+        }
+        return names;
+    };
+    EXPECT_EQ(chosen(), QStringList{QStringLiteral("默认")});
+    const Endpoint endpoint = model().adminEndpoints().last();
+    QAccessibleInterface *last = QAccessible::queryAccessibleInterface(chips.last());
+    last->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(field()->text(), endpoint.url);
+    EXPECT_EQ(chosen(), QStringList{endpoint.name});
+    if (!endpoint.note.isEmpty()) {
+        EXPECT_EQ(last->text(QAccessible::Description), endpoint.url + u' ' + endpoint.note);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/update/UpdateSheet.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -228,4 +229,27 @@ TEST_F(UpdateSheetTest, DownloadKeepsTheSheetStill)
     updater.setPhase(Updater::Phase::installing());
     settle(&sheet);
     EXPECT_EQ(sheet.size(), idleSize);
+}
+
+// The notes' bullets and the header's symbol are drawing: assistive tools
+// find neither a "•" nor an icon glyph to read.
+TEST_F(UpdateSheetTest, BulletsAndSymbolsAreNotRead)
+{
+    updater.setAvailable(info({QStringLiteral("更快的启动"), QStringLiteral("修复了若干问题")}));
+    UpdateSheet sheet(updater);
+    settle(&sheet);
+    int drawings = 0;
+    for (QLabel *label : sheet.findChildren<QLabel *>()) {
+        const bool glyph = label->text() == QStringLiteral("•") ||
+                           (!label->text().isEmpty() && label->text().front().unicode() >= 0xE000 &&
+                            label->text().front().unicode() <= 0xF8FF);
+        if (!glyph)
+            continue;
+        ++drawings;
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(label);
+        EXPECT_TRUE(access->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(access->textInterface(), nullptr);
+        EXPECT_TRUE(access->state().invisible);
+    }
+    EXPECT_GE(drawings, 3);
 }

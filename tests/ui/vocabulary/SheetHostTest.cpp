@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/BridgeListening.h"
 #include "tests/ui/FocusWalk.h"
 #include "tests/ui/Render.h"
 #include "ui/vocabulary/AlertSheet.h"
@@ -474,3 +475,28 @@ TEST(SheetMenuBar, AltReachesTheMenuBarAndKeepsTheSheetsFocus)
 }
 
 } // namespace
+
+// A sheet taller than its window scrolls to the control Tab reaches (取消 at
+// its bottom): the ring stands around that control at once, in its new place.
+TEST_F(SheetWindow, RingShowsOnTheControlTheSheetScrollsTo)
+{
+    const BridgeListening bridge;
+    window.resize(700, 300);
+    QApplication::processEvents();
+    AlertSheet *sheet = makeSheet(QStringLiteral("很长的说明 ").repeated(60));
+    sheet->setMinimumHeight(600);
+    sheet->open();
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(), QStringLiteral("sheetField"));
+    EXPECT_EQ(tabWalk(1), QStringList{QStringLiteral("cancel")});
+    QApplication::processEvents();
+    auto *cancel = sheet->findChild<QWidget *>(QStringLiteral("cancel"));
+    ASSERT_LT(sheet->y(), 0) << "the sheet did not scroll";
+    EXPECT_EQ(FocusRing::shownAround(), cancel);
+    const QImage shown = renderAsShown(&window, QStringLiteral("SheetHost-ring-after-scroll"));
+    // The ring's stroke just left of the button.
+    const QColor ring =
+        pixelAt(shown, QPointF(cancel->mapTo(&window, QPoint(-2, cancel->height() / 2))));
+    EXPECT_GT(ring.red() - ring.blue(), 60) << ring.name().toStdString();
+    delete sheet;
+}

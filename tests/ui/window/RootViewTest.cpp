@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "tests/ui/BridgeListening.h"
 #include "tests/ui/FocusWalk.h"
@@ -437,4 +438,68 @@ TEST_F(RootViewTest, FocusStartsTheNewPageWhenThePageGoes)
             break;
         }
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+// 检查更新 pressed from the keyboard finds a new version: the chip takes the
+// link's place and the sheet opens in the same moment; Escape brings the
+// focus to the chip, not to the top of the sidebar.
+TEST_F(RootViewTest, FocusComesBackToTheChipThatReplacedTheCheckLink)
+{
+    makeModel();
+    // Inside a window of its own, as the main window holds it.
+    QWidget frame;
+    auto *layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new RootView(model(), updater, &frame);
+    layout->addWidget(view);
+    frame.resize(1040, 720);
+    ASSERT_TRUE(activate(&frame));
+    auto *link = child<QAbstractButton>(view, QStringLiteral("checkUpdateButton"));
+    link->setFocus(Qt::TabFocusReason);
+    // What a check that finds a version does, in one turn.
+    UpdateInfo update;
+    update.version = QStringLiteral("9.9.9");
+    updater.setAvailable(update);
+    updater.setPhase(Updater::Phase::idle());
+    updater.setShowDialog(true);
+    QApplication::processEvents();
+    ASSERT_NE(view->updateSheet(), nullptr);
+    EXPECT_TRUE(view->updateSheet()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(), QStringLiteral("updateChip"));
+}
+
+// The divider takes the focus from the keyboard; the arrow keys move it by
+// 10, Home and End to the narrowest and widest sidebar; each width is stored
+// and assistive tools read it as the divider's value.
+TEST_F(RootViewTest, DividerMovesByKeys)
+{
+    makeModel();
+    RootView &view = window({1040, 720}, 100);
+    ASSERT_TRUE(activate(&view));
+    auto *divider = child<SidebarDivider>(&view, QStringLiteral("sidebarDivider"));
+    EXPECT_TRUE(divider->focusPolicy() & Qt::TabFocus);
+    divider->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(divider);
+    ASSERT_NE(access->valueInterface(), nullptr);
+    EXPECT_EQ(access->valueInterface()->minimumValue().toDouble(), 200);
+    EXPECT_EQ(access->valueInterface()->maximumValue().toDouble(), 420);
+    const struct
+    {
+        Qt::Key key;
+        double width;
+    } steps[] = {{Qt::Key_Right, 200}, {Qt::Key_Right, 210}, {Qt::Key_Left, 200},
+                 {Qt::Key_Left, 200},  {Qt::Key_End, 420},   {Qt::Key_Right, 420},
+                 {Qt::Key_Home, 200}};
+    for (const auto &step : steps) {
+        QTest::keyClick(divider, step.key);
+        QApplication::processEvents();
+        EXPECT_EQ(QSettings().value(QStringLiteral("sidebarWidth")).toDouble(), step.width);
+        EXPECT_EQ(sidebarWidth(), step.width);
+        EXPECT_EQ(access->valueInterface()->currentValue().toDouble(), step.width);
+    }
+    access->valueInterface()->setCurrentValue(333.0);
+    EXPECT_EQ(sidebarWidth(), 333);
 }
