@@ -79,6 +79,10 @@ public:
     {
         std::chrono::milliseconds okBanner{5000};
         std::chrono::milliseconds errorBanner{9000};
+        // While an assistive tool reads the window: time to hear a banner
+        // out after what was being said, and to find it again.
+        std::chrono::milliseconds okBannerAssisted{20000};
+        std::chrono::milliseconds errorBannerAssisted{30000};
         std::chrono::milliseconds reopenWait{800};
         std::chrono::milliseconds recheckWait{1500};
         // How long an apply or restore waits for a desktop tool to quit.
@@ -216,6 +220,10 @@ public:
     void setWebLoginClearer(std::function<void()> clearer) { m_clearWebLogin = std::move(clearer); }
     void setTimings(Timings timings) { m_timings = timings; }
     const Timings &timings() const { return m_timings; }
+    // Whether an assistive tool (a screen reader) reads the window now: banners
+    // shown meanwhile stay longer.
+    void setAssistiveToolOn(bool on) { m_assistiveToolOn = on; }
+    bool assistiveToolOn() const { return m_assistiveToolOn; }
     // How the command-line-tool probe looks a command up (default:
     // AppControl::cliPaths, one shell for all names); used by probes
     // started after the call.
@@ -306,6 +314,7 @@ private:
 
     std::function<void()> m_clearWebLogin;
     Timings m_timings;
+    bool m_assistiveToolOn = false;
     CliLookup m_cliLookup;
     // Probes still running; the model waits for them when it goes.
     QList<QFuture<QHash<Tool, bool>>> m_probes;
