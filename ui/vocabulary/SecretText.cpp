@@ -1,13 +1,13 @@
 #include "ui/vocabulary/SecretText.h"
 
+#include <memory>
+
 #include <QAccessible>
 
 namespace {
 
 // Where the guard passes updates on; none means the platform's bridge.
 QAccessible::UpdateHandler nextHandler = nullptr;
-
-void guardUpdate(QAccessibleEvent *event);
 
 void forward(QAccessibleEvent *event)
 {
@@ -27,46 +27,40 @@ bool isSecret(QAccessibleInterface *field)
     return field && field->state().passwordEdit;
 }
 
+// The text change as the bridge may hear it about a password field: a bullet
+// for each character; none for other updates.
+std::unique_ptr<QAccessibleEvent> masked(QAccessibleEvent *event, QAccessibleInterface *field)
+{
+    using SecretText::bullets;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *inserted = static_cast<const QAccessibleTextInsertEvent *>(event);
+        return std::make_unique<QAccessibleTextInsertEvent>(
+            field, inserted->changePosition(), bullets(inserted->textInserted().size()));
+    }
+    case QAccessible::TextRemoved: {
+        const auto *removed = static_cast<const QAccessibleTextRemoveEvent *>(event);
+        return std::make_unique<QAccessibleTextRemoveEvent>(field, removed->changePosition(),
+                                                            bullets(removed->textRemoved().size()));
+    }
+    case QAccessible::TextUpdated: {
+        const auto *updated = static_cast<const QAccessibleTextUpdateEvent *>(event);
+        return std::make_unique<QAccessibleTextUpdateEvent>(
+            field, updated->changePosition(), bullets(updated->textRemoved().size()),
+            bullets(updated->textInserted().size()));
+    }
+    default:
+        return nullptr;
+    }
+}
+
 void guardUpdate(QAccessibleEvent *event)
 {
-    if (!QAccessible::isActive()) {
-        forward(event);
-        return;
-    }
-    QAccessibleInterface *field = event->accessibleInterface();
-    switch (event->type()) {
-    case QAccessible::TextInserted:
-        if (isSecret(field)) {
-            const auto *inserted = static_cast<const QAccessibleTextInsertEvent *>(event);
-            QAccessibleTextInsertEvent masked(field, inserted->changePosition(),
-                                              SecretText::bullets(inserted->textInserted().size()));
-            forward(&masked);
-            return;
-        }
-        break;
-    case QAccessible::TextRemoved:
-        if (isSecret(field)) {
-            const auto *removed = static_cast<const QAccessibleTextRemoveEvent *>(event);
-            QAccessibleTextRemoveEvent masked(field, removed->changePosition(),
-                                              SecretText::bullets(removed->textRemoved().size()));
-            forward(&masked);
-            return;
-        }
-        break;
-    case QAccessible::TextUpdated:
-        if (isSecret(field)) {
-            const auto *updated = static_cast<const QAccessibleTextUpdateEvent *>(event);
-            QAccessibleTextUpdateEvent masked(field, updated->changePosition(),
-                                              SecretText::bullets(updated->textRemoved().size()),
-                                              SecretText::bullets(updated->textInserted().size()));
-            forward(&masked);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    forward(event);
+    // A field's state is read only while a bridge listens: no interface is
+    // made for nothing.
+    QAccessibleInterface *field = QAccessible::isActive() ? event->accessibleInterface() : nullptr;
+    const std::unique_ptr<QAccessibleEvent> safe = isSecret(field) ? masked(event, field) : nullptr;
+    forward(safe ? safe.get() : event);
 }
 
 } // namespace
