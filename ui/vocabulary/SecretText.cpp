@@ -16,7 +16,9 @@ void forward(QAccessibleEvent *event)
         return;
     }
     // The platform's bridge hears an update only while no handler is
-    // installed: the guard steps aside for this one.
+    // installed: the guard steps aside for this one. (Qt applies a table
+    // model change to its item views' accessible cache on each pass; the
+    // window has no item view.)
     const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(installed);
