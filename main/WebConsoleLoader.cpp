@@ -8,6 +8,7 @@
 
 #include "engine/catalogue/Settings.h"
 #include "main/GlobalShareContext.h"
+#include "main/WebEngineAccessibility.h"
 #include "main/WebEngineSandbox.h"
 #include "ui/window/WebConsoleInterface.h"
 
@@ -58,6 +59,7 @@ WebConsoleInterface *load(QString &reason)
         return nullptr;
     }
     GlobalShareContext::install();
+    WebEngineAccessibility::prepare();
     // The web engine reports its start-up settings on the terminal at the
     // info level; QT_LOGGING_RULES can still ask for them.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));

@@ -252,7 +252,10 @@ void AppModel::show(Banner::Kind kind, const QString &text)
     Banner banner(kind, text);
     const QUuid id = banner.id;
     setBanner(std::move(banner));
-    const auto shown = kind == Banner::Kind::error ? m_timings.errorBanner : m_timings.okBanner;
+    const bool error = kind == Banner::Kind::error;
+    const auto shown = m_assistiveToolOn
+                           ? (error ? m_timings.errorBannerAssisted : m_timings.okBannerAssisted)
+                           : (error ? m_timings.errorBanner : m_timings.okBanner);
     // Never cancelled: a later banner, or the user closing this one, only
     // makes the timer find another banner (or none) and leave it alone.
     QTimer::singleShot(shown, Qt::PreciseTimer, this, [this, id] {

@@ -82,6 +82,10 @@ public:
     {
         std::chrono::milliseconds okBanner{5000};
         std::chrono::milliseconds errorBanner{9000};
+        // While an assistive tool reads the window: time to hear a banner
+        // out after what was being said, and to find it again.
+        std::chrono::milliseconds okBannerAssisted{20000};
+        std::chrono::milliseconds errorBannerAssisted{30000};
         std::chrono::milliseconds reopenWait{800};
         std::chrono::milliseconds recheckWait{1500};
         // How long an apply or restore waits for a desktop tool to quit.
@@ -232,6 +236,10 @@ public:
     void setWebLoginClearer(std::function<void()> clearer) { m_clearWebLogin = std::move(clearer); }
     void setTimings(Timings timings) { m_timings = timings; }
     const Timings &timings() const { return m_timings; }
+    // Whether an assistive tool (a screen reader) reads the window now: banners
+    // shown meanwhile stay longer.
+    void setAssistiveToolOn(bool on) { m_assistiveToolOn = on; }
+    bool assistiveToolOn() const { return m_assistiveToolOn; }
 
 Q_SIGNALS:
     void sessionChanged();
@@ -335,4 +343,5 @@ private:
     // A terminal script was started: read again when the window comes back.
     bool m_readWhenActive = false;
     QList<std::pair<int, std::function<void()>>> m_afterReading;
+    bool m_assistiveToolOn = false;
 };

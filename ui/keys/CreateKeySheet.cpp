@@ -10,6 +10,7 @@
 #include "ui/vocabulary/AccessibleRole.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/InputField.h"
+#include "ui/vocabulary/Notice.h"
 #include "ui/vocabulary/PageScroll.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PrimaryButton.h"
@@ -77,6 +78,7 @@ CreateKeySheet::CreateKeySheet(AppModel &model, std::optional<Tool> tool, QWidge
     failed->setContentsMargins(0, 0, 0, 0);
     failed->setSpacing(10);
     m_groupErrorText = new TextLabel({}, 13, Palette::danger());
+    Notice::mark(m_groupErrorText);
     m_groupErrorText->setObjectName(QStringLiteral("groupLoadErrorText"));
     m_groupErrorText->setWrapping(true);
     failed->addWidget(m_groupErrorText, 1);

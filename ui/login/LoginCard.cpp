@@ -15,6 +15,7 @@
 #include "ui/vocabulary/FocusHandOver.h"
 #include "ui/vocabulary/Fonts.h"
 #include "ui/vocabulary/InputField.h"
+#include "ui/vocabulary/Notice.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PlainLinkButton.h"
 #include "ui/vocabulary/PrimaryButton.h"
@@ -107,6 +108,7 @@ LoginCard::LoginCard(AppModel &model, QWidget *parent)
     m_errorLabel = new TextLabel({}, 12.5, Palette::danger());
     m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
     m_errorLabel->setWrapping(true);
+    Notice::mark(m_errorLabel);
     column->addWidget(m_errorLabel);
 
     auto *buttons = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "ui/vocabulary/AccessibleRole.h"
 #include "ui/vocabulary/ClearWidgets.h"
 #include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Notice.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/PlainLinkButton.h"
 #include "ui/vocabulary/PrimaryButton.h"
@@ -147,8 +148,13 @@ void UpdateSheet::rebuildHeader()
     if (m_notes)
         discardWidget(m_notes);
     m_notes = nullptr;
-    if (!available || available->notes.isEmpty())
+    // The versions and the notes are what assistive tools read with the
+    // title when the sheet opens.
+    QWidget *header = m_versions->parentWidget();
+    if (!available || available->notes.isEmpty()) {
+        setDescription(m_versions->text(), {header});
         return;
+    }
     m_notes = new NotesPanel(this);
     m_notes->setObjectName(QStringLiteral("updateNotes"));
     auto *panel = new QVBoxLayout(m_notes);
@@ -171,6 +177,9 @@ void UpdateSheet::rebuildHeader()
         panel->addLayout(line);
     }
     m_column->insertWidget(1, m_notes);
+    const QStringList said =
+        QStringList{m_versions->text(), QStringLiteral("更新内容")} + available->notes;
+    setDescription(said.join(u'\n'), {header, m_notes});
     adjustSize();
 }
 
@@ -278,6 +287,7 @@ QWidget *UpdateSheet::makeStatus(const Updater::Phase &phase)
                                QFont::Normal, status);
         text->setObjectName(QStringLiteral("updateStatusText"));
         text->setFixedWidth(textWidth);
+        Notice::mark(text);
         layout->addWidget(text);
         break;
     }

@@ -87,6 +87,7 @@ AlertSheet::AlertSheet(const QString &text, const QString &informativeText, QWid
     textColumn->addWidget(m_informative);
     textColumn->addStretch(1);
     m_message = new MessageArea(texts);
+    setDescription({}, {m_message});
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -111,6 +112,20 @@ QString AlertSheet::text() const
 QString AlertSheet::informativeText() const
 {
     return m_informative->text();
+}
+
+QString AlertSheet::description() const
+{
+    QStringList message;
+    if (!m_text)
+        return {};
+    // A text that names the text field is read with the field.
+    const bool namesField = m_field && m_field->accessibleName() == text();
+    if (!text().isEmpty() && text() != title() && !namesField)
+        message.append(text());
+    if (!informativeText().isEmpty())
+        message.append(informativeText());
+    return message.join(u'\n');
 }
 
 StyledButton *AlertSheet::addButton(AnyButtonStyle style, const QString &text, int result)

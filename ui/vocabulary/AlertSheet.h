@@ -19,7 +19,8 @@ class TextLabel;
 // window scrolls on its own above the buttons, which stay in sight: it
 // opens at its start, and the arrows, PageUp/PageDown and Home/End scroll
 // it from anywhere in the sheet. Assistive tools name the sheet by its
-// title (the bold line unless set otherwise) and read the texts once.
+// title (the bold line unless set otherwise) and read the other texts once,
+// as its description.
 class AlertSheet final : public Sheet
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
     QString text() const;
     QString informativeText() const;
+    // The texts below the title: the message assistive tools read with it.
+    QString description() const override;
 
     // Adds a button after the ones added before; pressing it closes the
     // sheet with `result`.

@@ -5,6 +5,7 @@
 
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SecretText.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ InputField::InputField(const QString &placeholder, const QFont &font, QMarginsF 
         setEchoMode(QLineEdit::Password);
         // A secret is never offered to the clipboard from here.
         setContextMenuPolicy(Qt::NoContextMenu);
+        // Nor is any of its characters told to assistive tools.
+        SecretText::guard();
     }
     setStyleSheet(
         QStringLiteral("QLineEdit { background: white; border: %1px solid %2; border-radius: 9px;"

@@ -29,24 +29,29 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
-            return static_cast<const Sheet *>(widget())->title();
+            return sheet()->title();
+        if (kind == QAccessible::Description)
+            return sheet()->description();
         return QAccessibleWidget::text(kind);
     }
     // Presented in a window, it is that window's modal dialog.
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.modal = static_cast<const Sheet *>(widget())->hosted();
+        state.modal = sheet()->hosted();
         return state;
     }
 
 private:
+    const Sheet *sheet() const { return static_cast<const Sheet *>(widget()); }
+
     QList<QWidget *> parts() const override
     {
         QList<QWidget *> all;
         for (QObject *object : widget()->children()) {
             auto *part = qobject_cast<QWidget *>(object);
-            if (part && !part->isWindow() && part->isVisibleTo(widget()))
+            if (part && !part->isWindow() && part->isVisibleTo(widget()) &&
+                !sheet()->showsDescription(part))
                 all.append(part);
         }
         std::stable_sort(all.begin(), all.end(), [](const QWidget *a, const QWidget *b) {
@@ -100,6 +105,33 @@ void Sheet::setTitle(const QString &title)
     m_title = title;
     setWindowTitle(title);
     setAccessibleName(title);
+    // What the description leaves out depends on the title.
+    descriptionChanged();
+}
+
+void Sheet::setDescription(const QString &description, const QList<QWidget *> &shownIn)
+{
+    m_describedBy.clear();
+    for (QWidget *part : shownIn)
+        m_describedBy.append(part);
+    if (description == m_description)
+        return;
+    m_description = description;
+    descriptionChanged();
+}
+
+bool Sheet::showsDescription(const QWidget *part) const
+{
+    return std::any_of(m_describedBy.cbegin(), m_describedBy.cend(),
+                       [part](const QPointer<QWidget> &shown) { return shown == part; });
+}
+
+void Sheet::descriptionChanged()
+{
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Sheet::open()

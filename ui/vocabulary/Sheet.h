@@ -32,6 +32,14 @@ public:
     // The title a screen reader names the sheet by.
     void setTitle(const QString &title);
     QString title() const { return m_title; }
+    // The message a screen reader reads with the title when the sheet opens
+    // (Orca reads a dialog's loose labels only when they hold three words or
+    // more, which Chinese never does). The parts that show it are read
+    // through it and not listed again.
+    void setDescription(const QString &description, const QList<QWidget *> &shownIn = {});
+    virtual QString description() const { return m_description; }
+    // Whether the part is read through the description.
+    bool showsDescription(const QWidget *part) const;
 
     // Presents the sheet over the window of its parent and returns at once;
     // a sheet already showing there goes first.
@@ -77,11 +85,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Tells assistive tools that the description changed.
+    void descriptionChanged();
 
 private:
     friend class SheetHost;
 
     QString m_title;
+    QString m_description;
+    QList<QPointer<QWidget>> m_describedBy;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QWidget> m_firstFocus;
     QPointer<SheetHost> m_host;

@@ -9,6 +9,7 @@
 #include "account/model/AppModel.h"
 #include "ui/vocabulary/FocusRing.h"
 #include "ui/vocabulary/Fonts.h"
+#include "ui/vocabulary/Notice.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SymbolLabel.h"
 #include "ui/vocabulary/Symbols.h"
@@ -58,6 +59,9 @@ BannerView::BannerView(AppModel &model, const Banner &banner, QWidget *parent)
     , m_banner(banner)
 {
     setObjectName(QStringLiteral("banner"));
+    // Announced when it appears, as a notification named by its text.
+    setAccessibleName(banner.text);
+    Notice::mark(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(shadowMargin + 16, shadowMargin + 12, shadowMargin + 16,
                             shadowMargin + 12);

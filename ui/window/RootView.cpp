@@ -25,6 +25,7 @@
 #include "ui/vocabulary/FocusHandOver.h"
 #include "ui/vocabulary/Palette.h"
 #include "ui/vocabulary/SheetHost.h"
+#include "ui/window/AssistiveToolWatch.h"
 #include "ui/window/BannerView.h"
 #include "ui/window/LeavablePage.h"
 #include "ui/window/WebPageFactory.h"
@@ -81,6 +82,7 @@ RootView::RootView(AppModel &model, Updater &updater, QWidget *parent)
     connect(m_divider, &SidebarDivider::activeChanged, this, &RootView::layoutChildren);
     connect(&m_model, &AppModel::pageChanged, this, &RootView::showPage);
     connect(&m_model, &AppModel::bannerChanged, this, &RootView::showBanner);
+    new AssistiveToolWatch(m_model, this);
     connect(&m_updater, &Updater::showDialogChanged, this, &RootView::showSheet);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {

@@ -290,6 +290,31 @@ TEST_F(StartupTest, BaseForTool)
     EXPECT_EQ(m.customBases().size(), 2);
 }
 
+// While an assistive tool reads the window, banners of either kind stay well
+// past their usual time; once it stops, the usual time holds again.
+TEST_F(StartupTest, BannersStayLongerWhileAnAssistiveToolReads)
+{
+    AppModel &m = makeModel(false);
+    AppModel::Timings timings = m.timings();
+    timings.okBanner = 200ms;
+    timings.errorBanner = 200ms;
+    timings.okBannerAssisted = 60s;
+    timings.errorBannerAssisted = 60s;
+    m.setTimings(timings);
+
+    m.setAssistiveToolOn(true);
+    for (const Banner::Kind kind : {Banner::Kind::ok, Banner::Kind::error}) {
+        m.show(kind, QStringLiteral("已复制"));
+        const QUuid id = m.banner()->id;
+        spin(900ms);
+        ASSERT_TRUE(m.banner().has_value());
+        EXPECT_EQ(m.banner()->id, id);
+    }
+    m.setAssistiveToolOn(false);
+    m.show(Banner::Kind::ok, QStringLiteral("已应用"));
+    EXPECT_TRUE(waitUntil([&] { return !m.banner().has_value(); }, 5s));
+}
+
 // Banner A, then B a little later: A goes at once, B stays its own full
 // time although A's timer fires meanwhile.
 TEST_F(StartupTest, BannerTimersLeaveNewerBanners)

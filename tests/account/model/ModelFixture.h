@@ -147,6 +147,8 @@ protected:
         AppModel::Timings timings;
         timings.okBanner = 250ms;
         timings.errorBanner = 450ms;
+        timings.okBannerAssisted = 1000ms;
+        timings.errorBannerAssisted = 1800ms;
         timings.reopenWait = 80ms;
         timings.recheckWait = 60ms;
         // Generous: a loaded machine can take a while to end a process.

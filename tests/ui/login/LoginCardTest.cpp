@@ -1,13 +1,16 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTcpServer>
 
 #include "account/service/API.h"
 #include "engine/catalogue/Settings.h"
+#include "tests/ui/BridgeHearing.h"
 #include "tests/ui/FocusWalk.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/login/LoginCard.h"
 #include "ui/vocabulary/Palette.h"
+#include "ui/vocabulary/SecretText.h"
 #include "ui/vocabulary/StyledButton.h"
 #include "ui/vocabulary/TextLabel.h"
 
@@ -96,6 +99,33 @@ TEST_F(LoginCardTest, WrongPasswordShowsTheServiceMessage)
     card->submit();
     EXPECT_FALSE(card->error().has_value());
     ASSERT_TRUE(finished());
+}
+
+// With a screen reader listening, the typed password reaches it only as
+// bullets, and the wrong-password message is announced as it appears.
+TEST_F(LoginCardTest, ScreenReaderHearsBulletsAndTheError)
+{
+    if (!BridgeHearing::onTheBus())
+        GTEST_SKIP() << "needs the accessibility bus (its ctest entry runs it on one)";
+    const BridgeHearing bridge;
+    SecretText::guard();
+    type(email, QStringLiteral("user@example.com"));
+    password->setFocus(Qt::TabFocusReason);
+    type(password, QStringLiteral("wrong"));
+    QString heard;
+    for (const BridgeHearing::Heard &one : BridgeHearing::heard())
+        if (one.object == password)
+            heard += one.inserted + one.removed;
+    EXPECT_EQ(heard, SecretText::bullets(5));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(password)->state().passwordEdit);
+
+    click(button);
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(shown(error));
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(error);
+    EXPECT_EQ(read->role(), QAccessible::Notification);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("邮箱或密码错误"));
+    EXPECT_EQ(BridgeHearing::count(QAccessible::Alert, error), 1);
 }
 
 // Return in a field submits without the button's rule; a second submit

@@ -1,12 +1,15 @@
+#include <QAccessible>
 #include <QLineEdit>
 
 #include "engine/catalogue/Settings.h"
+#include "tests/ui/BridgeHearing.h"
 #include "tests/ui/FocusWalk.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/keys/CreateKeySheet.h"
 #include "ui/toolpage/EmptyKeysCard.h"
 #include "ui/toolpage/PasteKeyRow.h"
 #include "ui/toolpage/ToolPage.h"
+#include "ui/vocabulary/SecretText.h"
 #include "ui/vocabulary/StyledButton.h"
 
 namespace {
@@ -160,4 +163,29 @@ TEST_F(PasteKeyRowTest, AddRefuseAndCancel)
     EXPECT_FALSE(row.isOpen());
     click(child<StyledButton>(&row, QStringLiteral("pasteLink")));
     EXPECT_TRUE(field->text().isEmpty());
+}
+
+// With a screen reader listening, a pasted key and its clearing when added
+// reach it as bullets only: the field is password text.
+TEST_F(PasteKeyRowTest, ScreenReaderHearsNoKey)
+{
+    if (!BridgeHearing::onTheBus())
+        GTEST_SKIP() << "needs the accessibility bus (its ctest entry runs it on one)";
+    PasteKeyRow row(makeModel(), Tool::codex);
+    settle(&row);
+    const BridgeHearing bridge;
+    SecretText::guard();
+    click(child<StyledButton>(&row, QStringLiteral("pasteLink")));
+    auto *field = child<QLineEdit>(&row, QStringLiteral("pasteField"));
+    field->setFocus(Qt::TabFocusReason);
+    const QString key = keyPrefix() + QStringLiteral("0123456789abcdefghijklmnopqrstuv");
+    field->insert(key);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(field)->state().passwordEdit);
+    click(child<StyledButton>(&row, QStringLiteral("pasteAddButton")));
+    ASSERT_TRUE(field->text().isEmpty());
+    QString heard;
+    for (const BridgeHearing::Heard &one : BridgeHearing::heard())
+        if (one.object == field)
+            heard += one.inserted + one.removed;
+    EXPECT_EQ(heard, SecretText::bullets(2 * key.size()));
 }

@@ -1,5 +1,7 @@
 #include "ui/update/UpdateSheet.h"
 
+#include <functional>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,6 +119,38 @@ TEST_F(UpdateSheetTest, NotesPanel)
     ASSERT_NE(sheet.findChild<QWidget *>(QStringLiteral("updateNotes")), nullptr);
     EXPECT_EQ(sheet.findChildren<QLabel *>(QStringLiteral("updateNote")).size(), 2);
     renderWidget(&sheet, QStringLiteral("UpdateSheet-notes"));
+}
+
+// A screen reader hears the offer when the sheet opens: the versions and the
+// notes are the dialog's description, read once (not listed again below it).
+TEST_F(UpdateSheetTest, OfferIsTheDescription)
+{
+    const QStringList notes{QStringLiteral("新增：一键配置 MiniMax Code"),
+                            QStringLiteral("修复：长地址在卡片里被截断")};
+    updater.setAvailable(info(notes));
+    UpdateSheet sheet(updater);
+    settle(&sheet);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&sheet);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Dialog);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("工具箱有新版本"));
+    const QString description = read->text(QAccessible::Description);
+    const QString versions = child<QLabel>(&sheet, QStringLiteral("updateVersions"))->text();
+    const QStringList said = QStringList{versions, QStringLiteral("更新内容")} + notes;
+    EXPECT_EQ(description, said.join(u'\n'));
+    QStringList below;
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            below << node->child(i)->text(QAccessible::Name);
+            collect(node->child(i));
+        }
+    };
+    collect(read);
+    for (const QString &note : notes)
+        EXPECT_FALSE(below.join(u'|').contains(note)) << qPrintable(below.join(u'|'));
+
+    updater.setAvailable(info());
+    EXPECT_EQ(read->text(QAccessible::Description), versions);
 }
 
 // The version row: a chip for an available version that opens the sheet in

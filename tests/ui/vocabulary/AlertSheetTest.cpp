@@ -184,6 +184,66 @@ TEST_F(AlertWindow, ShortNameAndTheTextOnce)
     delete sheet;
 }
 
+// Orca reads a dialog's description with its name, and its loose labels only
+// when they hold three words or more (Chinese never does): every message is
+// the description, said once, whatever the sheet asks.
+TEST_F(AlertWindow, MessageIsTheDescription)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString informative;
+        QString title;
+        bool field;
+        QString description;
+    };
+    const QString restore = QStringLiteral("恢复 Claude Code 的配置？");
+    const QString restoreNote = QStringLiteral("会把配置文件恢复成上一次点「应用」之前的样子。");
+    const QList<Case> cases{
+        {"alert",
+         QStringLiteral("充值成功"),
+         {},
+         QStringLiteral("127.0.0.1:18556 显示"),
+         false,
+         QStringLiteral("充值成功")},
+        {"confirm",
+         QStringLiteral("确认支付？"),
+         {},
+         QStringLiteral("127.0.0.1:18556 显示"),
+         false,
+         QStringLiteral("确认支付？")},
+        {"question", restore, restoreNote, {}, false, restoreNote},
+        {"prompt names its field",
+         QStringLiteral("你的名字？"),
+         {},
+         QStringLiteral("127.0.0.1:18556 显示"),
+         true,
+         {}},
+    };
+    for (const Case &c : cases) {
+        auto *sheet = new AlertSheet(c.text, c.informative, opener);
+        sheet->addButton(PrimaryButton(true), QStringLiteral("确定"), Sheet::Accepted);
+        if (!c.title.isEmpty())
+            sheet->setTitle(c.title);
+        if (c.field)
+            sheet->addTextField({}, c.text);
+        sheet->open();
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(sheet);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Dialog) << c.name;
+        EXPECT_EQ(read->text(QAccessible::Name), c.title.isEmpty() ? c.text : c.title) << c.name;
+        EXPECT_EQ(read->text(QAccessible::Description), c.description) << c.name;
+        QStringList texts;
+        collectTexts(read, texts);
+        EXPECT_EQ(texts.count(c.text), 1) << c.name << ": " << qPrintable(texts.join(u'|'));
+        if (!c.informative.isEmpty()) {
+            EXPECT_EQ(texts.count(c.informative), 1) << c.name;
+        }
+        delete sheet;
+    }
+}
+
 // A text field under the text takes the focus when the sheet opens, holds
 // its first value, is named for screen readers, and Return in it presses the
 // default button.

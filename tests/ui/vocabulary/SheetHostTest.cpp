@@ -253,9 +253,11 @@ TEST_F(SheetWindow, ReadAsADialog)
     ASSERT_NE(access, nullptr);
     EXPECT_EQ(access->role(), QAccessible::Dialog);
     EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("恢复 Codex 的配置？"));
-    // Its parts in reading order: the texts, ... the buttons last.
-    ASSERT_GE(access->childCount(), 4);
-    EXPECT_EQ(access->child(0)->object()->objectName(), QStringLiteral("alertMessage"));
+    // The texts under the title are its description; its parts in reading
+    // order: the field, ... the buttons last.
+    EXPECT_EQ(access->text(QAccessible::Description), QStringLiteral("说明文字"));
+    ASSERT_GE(access->childCount(), 3);
+    EXPECT_EQ(access->child(0)->object()->objectName(), QStringLiteral("sheetField"));
     EXPECT_EQ(access->child(access->childCount() - 1)->object()->objectName(),
               QStringLiteral("ok"));
     delete sheet;

@@ -94,6 +94,30 @@ TEST_F(RootViewTest, Banners)
     EXPECT_EQ(view.bannerView(), nullptr);
 }
 
+// While a screen reader listens, a banner is a notification named by its
+// text (announced as it appears, see the notice's test), with its close
+// button below it; the model keeps banners longer while the reader listens.
+TEST_F(RootViewTest, BannerIsAnnouncedWhileAReaderListens)
+{
+    makeModel();
+    RootView &view = root();
+    EXPECT_FALSE(model().assistiveToolOn());
+    {
+        const BridgeListening bridge;
+        EXPECT_TRUE(model().assistiveToolOn());
+        model().show(Banner::Kind::ok, QStringLiteral("已把「默认」应用到 Claude Code"));
+        BannerView *banner = view.bannerView();
+        ASSERT_NE(banner, nullptr);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(banner);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Notification);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("已把「默认」应用到 Claude Code"));
+        ASSERT_EQ(read->childCount(), 1);
+        EXPECT_EQ(read->child(0)->text(QAccessible::Name), QStringLiteral("关闭"));
+    }
+    EXPECT_FALSE(model().assistiveToolOn());
+}
+
 // The page area follows the model's page; choosing another tool builds a
 // fresh page, choosing the same keeps it; web pages come from the factory.
 TEST_F(RootViewTest, PagesAndWebFactory)

@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <functional>
 
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -120,6 +122,22 @@ protected:
 
     AppModel model{QDir::homePath()};
 };
+
+constexpr const char *linuxAccessibility = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+
+// The first node under `root`, depth first, that `wanted` accepts.
+QAccessibleInterface *findNode(QAccessibleInterface *root,
+                               const std::function<bool(QAccessibleInterface *)> &wanted)
+{
+    if (!root)
+        return nullptr;
+    if (wanted(root))
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface *found = findNode(root->child(i), wanted))
+            return found;
+    return nullptr;
+}
 
 QString subtitleOf(QWidget *view)
 {
@@ -272,6 +290,47 @@ TEST_F(WebConsolePluginTest, RootWithSandboxShowsTheBrowserFallback)
     EXPECT_FALSE(webEngineLoaded());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+// With a screen reader listening when the first web page comes, the web
+// engine starts with its pages' accessibility on: the page reads as a web
+// document holding its heading, as in a browser.
+TEST_F(WebConsolePluginTest, WithAReaderTheWebPageIsReadAsInABrowser)
+{
+    if (!QAccessible::isActive() && !QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
+        GTEST_SKIP() << "needs the accessibility bus (its ctest entry runs it on one)";
+    ASSERT_FALSE(webEngineLoaded());
+    qunsetenv(linuxAccessibility);
+    PageWindow host;
+    QWidget *view = host.show(WebPage::docs, model);
+    ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
+    EXPECT_EQ(qgetenv(linuxAccessibility), QByteArray("1"));
+    QAccessibleInterface *document = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        document = findNode(QAccessible::queryAccessibleInterface(view),
+                            [](auto *node) { return node->role() == QAccessible::WebDocument; });
+        return document && findNode(document, [](auto *node) {
+                   return node->role() == QAccessible::Heading &&
+                          node->text(QAccessible::Name) == QStringLiteral("接入文档");
+               });
+    }));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text(QAccessible::Name), QStringLiteral("接入文档"));
+    EXPECT_FALSE(document->rect().isEmpty());
+}
+
+// Without one, the engine starts with its pages' accessibility off, as Qt
+// WebEngine leaves it on Linux: it costs time and memory nobody uses.
+TEST_F(WebConsolePluginTest, WithoutAReaderTheWebEngineKeepsItsAccessibilityOff)
+{
+    ASSERT_FALSE(webEngineLoaded());
+    qunsetenv(linuxAccessibility);
+    ASSERT_FALSE(QAccessible::isActive());
+    PageWindow host;
+    QWidget *view = host.show(WebPage::docs, model);
+    ASSERT_TRUE(WebConsoleLoader::loaded()) << qPrintable(WebConsoleLoader::unavailableReason());
+    EXPECT_TRUE(waitFor([&] { return subtitleOf(view) == QStringLiteral("接入文档"); }));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(linuxAccessibility));
 }
 
 int main(int argc, char *argv[])
