@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QTest>
@@ -40,6 +41,9 @@ public:
     // Whether Qt's platform bridge is on (it turns on shortly after start).
     static bool onTheBus()
     {
+        // The offscreen platform has no bridge to wait for.
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            return false;
         return QAccessible::isActive() ||
                QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000);
     }

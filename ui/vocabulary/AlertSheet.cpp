@@ -120,10 +120,12 @@ QString AlertSheet::description() const
     if (!m_text)
         return {};
     // A text that names the text field is read with the field.
-    const bool namesField = m_field && m_field->accessibleName() == text();
-    if (!text().isEmpty() && text() != title() && !namesField)
+    const auto namesField = [this](const QString &part) {
+        return m_field && m_field->accessibleName() == part;
+    };
+    if (!text().isEmpty() && text() != title() && !namesField(text()))
         message.append(text());
-    if (!informativeText().isEmpty())
+    if (!informativeText().isEmpty() && !namesField(informativeText()))
         message.append(informativeText());
     return message.join(u'\n');
 }

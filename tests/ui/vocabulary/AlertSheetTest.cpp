@@ -220,6 +220,19 @@ TEST_F(AlertWindow, MessageIsTheDescription)
          QStringLiteral("127.0.0.1:18556 显示"),
          true,
          {}},
+        // A page's dialogs draw who asks first and the page's words under it.
+        {"page confirm",
+         QStringLiteral("127.0.0.1:18556 显示"),
+         QStringLiteral("确认支付？"),
+         {},
+         false,
+         QStringLiteral("确认支付？")},
+        {"page prompt names its field",
+         QStringLiteral("127.0.0.1:18556 显示"),
+         QStringLiteral("你的名字？"),
+         {},
+         true,
+         {}},
     };
     for (const Case &c : cases) {
         auto *sheet = new AlertSheet(c.text, c.informative, opener);
@@ -227,7 +240,7 @@ TEST_F(AlertWindow, MessageIsTheDescription)
         if (!c.title.isEmpty())
             sheet->setTitle(c.title);
         if (c.field)
-            sheet->addTextField({}, c.text);
+            sheet->addTextField({}, c.informative.isEmpty() ? c.text : c.informative);
         sheet->open();
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(sheet);
         ASSERT_NE(read, nullptr);

@@ -297,7 +297,10 @@ TEST_F(WebConsolePluginTest, RootWithSandboxShowsTheBrowserFallback)
 // document holding its heading, as in a browser.
 TEST_F(WebConsolePluginTest, WithAReaderTheWebPageIsReadAsInABrowser)
 {
-    if (!QAccessible::isActive() && !QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
+    // The offscreen platform has no bridge to wait for.
+    const bool offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
+    if (offscreen || (!QAccessible::isActive() &&
+                      !QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000)))
         GTEST_SKIP() << "needs the accessibility bus (its ctest entry runs it on one)";
     ASSERT_FALSE(webEngineLoaded());
     qunsetenv(linuxAccessibility);
