@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -439,6 +440,24 @@ TEST_F(ShellReadingTest, ReadOnlyWhenAskedFor)
     ASSERT_TRUE(AppModelTestAccess::settleReading(m));
     EXPECT_EQ(reads(), 3);
     EXPECT_EQ(AppModelTestAccess::readings(m), 3);
+}
+
+// A terminal script gets the environment the reading found: what the
+// start-up files set now, the overriding variables among them, and none that
+// this process inherited from the session.
+TEST_F(ShellReadingTest, TerminalGetsTheEnvironmentRead)
+{
+    qputenv("ANTHROPIC_BASE_URL", "https://stale.example");
+    const auto unset = qScopeGuard([] { qunsetenv("ANTHROPIC_BASE_URL"); });
+    bashrc("export FROM_BASHRC=yes\nexport ANTHROPIC_MODEL=from-startup-files\n");
+    AppModel &m = makeModel();
+    ASSERT_TRUE(AppModelTestAccess::settleReading(m));
+    m.install(Tool::geminiCli);
+    ASSERT_TRUE(waitUntil([&] { return !platform.environments().isEmpty(); }));
+    const QProcessEnvironment given = platform.environments().first();
+    EXPECT_EQ(given.value(QStringLiteral("FROM_BASHRC")), QStringLiteral("yes"));
+    EXPECT_EQ(given.value(QStringLiteral("ANTHROPIC_MODEL")), QStringLiteral("from-startup-files"));
+    EXPECT_FALSE(given.contains(QStringLiteral("ANTHROPIC_BASE_URL")));
 }
 
 // A re-check answers from a reading started after the click: a start-up file
