@@ -12,6 +12,7 @@
 #include "account/model/AppModel.h"
 #include "engine/catalogue/Address.h"
 #include "engine/catalogue/Settings.h"
+#include "engine/writer/ShellHitText.h"
 #include "ui/toolpage/AddressChip.h"
 #include "ui/vocabulary/BadgeLabel.h"
 #include "ui/vocabulary/Card.h"
@@ -222,8 +223,10 @@ void BaseCard::refresh()
     const bool differs = m_status.configuredBase && *m_status.configuredBase != current;
     m_configuredNote->setVisible(differs);
     if (differs)
+        // Users send screenshots of this card: an address's password and
+        // key stay cut as on the warning card.
         m_configuredNote->setText(QStringLiteral("配置文件里现在写的是 ") +
-                                  *m_status.configuredBase +
+                                  ShellHitText::shown(*m_status.configuredBase) +
                                   QStringLiteral("，点下方密钥的「应用」后会改成上面的地址。"));
 }
 

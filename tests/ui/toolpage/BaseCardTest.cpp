@@ -77,6 +77,17 @@ TEST_F(BaseCardTest, ConfiguredAddressNote)
     EXPECT_EQ(child<QLabel>(&shown, QStringLiteral("configuredBaseNote"))->text(),
               QStringLiteral("配置文件里现在写的是 ") + before +
                   QStringLiteral("，点下方密钥的「应用」后会改成上面的地址。"));
+
+    // An address in the file with a password and a key in it.
+    ToolStatus status = model().statuses().value(Tool::codex);
+    status.configuredBase = QStringLiteral(
+        "https://bob:S3cretPassw0rd@gw.example.com:8443/v1?api_key=sk-ant-api03-abcdefghijkl");
+    shown.setStatus(status);
+    const QString note = child<QLabel>(&shown, QStringLiteral("configuredBaseNote"))->text();
+    EXPECT_FALSE(note.contains(QStringLiteral("S3cretPassw0rd"))) << qPrintable(note);
+    EXPECT_FALSE(note.contains(QStringLiteral("abcdefghijkl"))) << qPrintable(note);
+    EXPECT_TRUE(note.contains(QStringLiteral("@gw.example.com:8443/v1?api_key=")))
+        << qPrintable(note);
 }
 
 // The editor: chips fill the field and light up for the address typed (with
