@@ -15,8 +15,10 @@ QAccessibleInterface *buttonAccessible(const QString &className, QObject *object
     // Asked about every object, the web engine's Quick items too (built
     // without RTTI): the type is read through the meta-object system first.
     auto *button = static_cast<QAbstractButton *>(QAbstractButton::staticMetaObject.cast(object));
-    const char *own = object->metaObject()->className();
-    if (!button || className != QLatin1String(own) || !servedClasses().contains(own))
+    if (!button)
+        return nullptr;
+    const char *own = button->metaObject()->className();
+    if (className != QLatin1String(own) || !servedClasses().contains(own))
         return nullptr;
     return new ButtonAccessible(button);
 }

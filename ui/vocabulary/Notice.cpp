@@ -44,12 +44,13 @@ private:
 
 QAccessibleInterface *noticeAccessible(const QString &, QObject *object)
 {
-    // Asked about every object, the web engine's Quick items too: only the
-    // marker, a dynamic property, is read before the object is known to be
-    // a widget.
-    if (!object->isWidgetType() || !object->property(marker).toBool())
+    // Asked about every object, the web engine's Quick items too (built
+    // without RTTI): the type is read through the meta-object system before
+    // the object is touched.
+    auto *widget = static_cast<QWidget *>(QWidget::staticMetaObject.cast(object));
+    if (!widget || !widget->property(marker).toBool())
         return nullptr;
-    return new NoticeAccessible(static_cast<QWidget *>(object));
+    return new NoticeAccessible(widget);
 }
 
 // Raises the alert each time the notice shows, after Qt has told that it

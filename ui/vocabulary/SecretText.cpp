@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QAccessible>
+#include <QLineEdit>
 
 namespace {
 
@@ -58,9 +59,12 @@ std::unique_ptr<QAccessibleEvent> masked(QAccessibleEvent *event, QAccessibleInt
 
 void guardUpdate(QAccessibleEvent *event)
 {
-    // A field's state is read only while a bridge listens: no interface is
-    // made for nothing.
-    QAccessibleInterface *field = QAccessible::isActive() ? event->accessibleInterface() : nullptr;
+    // A field's state is read only while a bridge listens, and only of a line
+    // edit: no interface is made for nothing, and the web engine's nodes
+    // (built without RTTI) are passed on untouched.
+    const bool lineEdit =
+        QAccessible::isActive() && qobject_cast<QLineEdit *>(event->object()) != nullptr;
+    QAccessibleInterface *field = lineEdit ? event->accessibleInterface() : nullptr;
     const std::unique_ptr<QAccessibleEvent> safe = isSecret(field) ? masked(event, field) : nullptr;
     forward(safe ? safe.get() : event);
 }
