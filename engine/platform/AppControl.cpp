@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "engine/platform/BundleInfo.h"
+#include "engine/platform/CommandDefinition.h"
 #include "engine/platform/ScriptFile.h"
 #include "engine/platform/TerminalScript.h"
 #include "engine/platform/UserShell.h"
@@ -28,14 +28,6 @@ QStringList cliFolders()
         home + QStringLiteral("/.npm-global/bin"), home + QStringLiteral("/Library/pnpm"),
         home + QStringLiteral("/.volta/bin"),      home + QStringLiteral("/.bun/bin"),
     };
-}
-
-// A bare command name: nothing a shell would read as more than a word, and
-// no path that could leave the folders searched.
-bool isCommandName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]*$"));
-    return pattern.match(name).hasMatch();
 }
 
 bool isExecutableFile(const QString &path)
@@ -95,7 +87,7 @@ bool installed(const QString &bundleID)
 
 std::optional<QString> cliPath(const QString &name, const ShellReading &reading)
 {
-    if (!isCommandName(name))
+    if (!CommandDefinition::isCommandName(name))
         return std::nullopt;
     if (const auto path = inFolders(name))
         return path;

@@ -1,5 +1,6 @@
 #include "engine/platform/CommandDefinition.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace CommandDefinition {
@@ -99,6 +100,12 @@ std::optional<QString> programOf(const QString &line, const QString &home)
 }
 
 } // namespace
+
+bool isCommandName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]*$"));
+    return pattern.match(name).hasMatch();
+}
 
 std::optional<QString> ofAlias(const QString &name, const QString &printed, const QString &home)
 {

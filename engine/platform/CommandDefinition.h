@@ -10,6 +10,10 @@
 // `alias claude="$HOME/.claude/local/claude"`) counts as that program.
 namespace CommandDefinition {
 
+// A bare command name: nothing a shell would read as more than a word, and
+// no path that could leave the folders searched.
+bool isCommandName(const QString &name);
+
 // From what `alias NAME` prints: "alias NAME='…'" (bash), "NAME=…" (zsh,
 // dash) or the bare value (csh).
 std::optional<QString> ofAlias(const QString &name, const QString &printed, const QString &home);

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -16,12 +15,6 @@ namespace {
 
 // A start-up file that prints without end is cut off.
 constexpr qsizetype outputLimit = 1 << 20;
-
-bool isCommandName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]*$"));
-    return pattern.match(name).hasMatch();
-}
 
 // The commands the shell runs after its start-up, in its own language: the
 // environment between markers, then for every name what `alias` prints and
@@ -131,7 +124,7 @@ void EnvironmentReader::start(const QString &shell, const QStringList &names,
         return;
     m_names.clear();
     for (const QString &name : names) {
-        if (isCommandName(name) && !m_names.contains(name))
+        if (CommandDefinition::isCommandName(name) && !m_names.contains(name))
             m_names.append(name);
     }
     m_limit = limit;
